@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; does nothing when
+# they are all there already.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-gtk-platformtheme
+  libpoppler-qt6-dev poppler-utils
+  libsane-dev libsane1 sane-utils
+  libopenjp2-7-dev
+  fonts-wine fonts-dejavu-core
+  xvfb xauth
+  clang libclang-rt-14-dev
+)
+if [[ "${1:-}" == "--test" ]]; then
+  PACKAGES+=(libbenchmark-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf)
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace tess {
+
+// The one door through which the program reaches modal dialogs and asks the
+// application to end. The program runs the real dialogs; tests install a
+// scripted implementation that answers them.
+class DialogSeam
+{
+public:
+    virtual ~DialogSeam();
+
+    // The standard operator message: titled with the application title, no icon,
+    // one OK button, modal. A bare carriage return in the text is a line break.
+    virtual void message(QWidget *parent, const QString &text) = 0;
+    // Open-file dialog; an empty result means cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    // Save-file dialog; an empty result means cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    // The printer setup dialog over a printer the window owns; false means cancelled.
+    virtual bool printerSetup(QWidget *parent, QPrinter &printer) = 0;
+    // A modal run of one of our own windows (password prompt, chooser, effect
+    // dialog, editor); returns its result code.
+    virtual int exec(QDialog &dialog) = 0;
+    // Tells the application to end once control is back in its event loop.
+    virtual void terminateApplication() = 0;
+};
+
+// The seam in use: the real dialogs unless a test installed another one.
+DialogSeam &dialogs();
+// Installs an implementation (not owned); nullptr restores the real dialogs.
+void setDialogs(DialogSeam *seam);
+
+// A carriage return without a line feed, as stored messages carry them, shown as a line break.
+QString messageText(const QString &text);
+
+} // namespace tess

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/imaging/Layer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace tess::imaging {
+
+class LayeredImage;
+
+// What a layered Photoshop file holds, as far as this program uses it.
+struct PsdDocument
+{
+    QSize canvas;               ///< the file's canvas size in pixels
+    double dpiX = 0.0;          ///< pixels per inch; 0 when the file stores none
+    double dpiY = 0.0;
+    std::vector<Layer> layers;  ///< bottom-up, each with its bounds as PosX, PosY, Width, Height
+};
+
+// Reads the raster layers of a PSD file. Returns false (and says why in `error`)
+// for anything malformed or unsupported; never throws, never crashes.
+bool readPsd(const QString &path, PsdDocument &document, QString *error = nullptr);
+bool readPsd(const QByteArray &data, PsdDocument &document, QString *error = nullptr);
+
+// The layered load: the file's layers replace those of `image` (the composite is
+// not used). When the bottom layer does not start at the canvas origin, a blank,
+// fully transparent, locked layer of the whole canvas goes beneath it as layer 0.
+// The file's resolution becomes the image's (1 ppi when it stores none). On
+// failure `image` is left exactly as it was.
+bool loadPsdLayers(LayeredImage &image, const QString &path, QString *error = nullptr);
+
+// Writes a layered PSD (RLE channels, resolution resource, layer records and a
+// flattened composite) that other programs can read.
+bool writePsd(const QString &path, const PsdDocument &document, QString *error = nullptr);
+
+} // namespace tess::imaging

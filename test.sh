@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with the sanitizers and runs the
+# whole test suite (fuzzers included), ending with CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh --test
+jobs=$(nproc)
+
+# The fuzz targets need clang's libFuzzer; the suite runs them for a short while.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESS_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$jobs"
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON -DTESS_WERROR=ON \
+  -DTESS_BUILD_BENCH=ON -DTESS_FUZZ_DIR="$PWD/build/fuzz/fuzz" >/dev/null
+cmake --build build/test -j "$jobs"
+
+source scripts/services.sh
+start_services
+trap stop_services EXIT
+cd build/test
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs"

@@ -1,0 +1,206 @@
+#include "platform/imaging/LayeredImage.h"
+#include "ImageCompare.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tess::imaging;
+
+namespace {
+
+// An asymmetric picture: every pixel differs, so any misplaced pixel shows.
+QImage asymmetric(int w, int h, QImage::Format format = kOpaqueFormat)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + 3 * y) % 256, 255 - x % 64));
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+class TestLayeredImage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void quarterTurns_data();
+    void quarterTurns();
+    void quarterTurnRoundTripIsExact();
+    void clearAllLeavesOneLockedBlankLayer();
+    void emptiness_data();
+    void emptiness();
+    void addAndRemoveLayers();
+    void mergeAlphaBlendsOntoBase();
+    void mergeOpaqueCoversBoundingRect();
+    void updateLockSendsOneChange();
+    void selectionIsClippedToCurrentLayer();
+};
+
+void TestLayeredImage::quarterTurns_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("24-bit") << int(kOpaqueFormat);
+    QTest::newRow("32-bit alpha") << int(kAlphaFormat);
+}
+
+void TestLayeredImage::quarterTurns()
+{
+    QFETCH(int, format);
+    const QImage src = asymmetric(5, 3, QImage::Format(format));
+    const QImage ccw = rotatedQuarterTurns(src, 1);
+    QCOMPARE(ccw.size(), QSize(3, 5));
+    QCOMPARE(ccw.format(), src.format());
+    // Pixel x,y of a W-wide image moves to column y, row W-1-x.
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            QCOMPARE(ccw.pixel(y, 5 - 1 - x), src.pixel(x, y));
+    const QImage half = rotatedQuarterTurns(src, 2);
+    QCOMPARE(half.pixel(0, 0), src.pixel(4, 2));
+    QCOMPARE(rotatedQuarterTurns(src, -1).pixel(2, 0), src.pixel(0, 0));
+}
+
+void TestLayeredImage::quarterTurnRoundTripIsExact()
+{
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(1001, 637));
+    const QImage before = image.currentLayer().bitmap();
+    image.rotateCurrentQuarterTurns(1);
+    QCOMPARE(image.currentLayer().Width(), 637);
+    QCOMPARE(image.currentLayer().Height(), 1001);
+    image.rotateCurrentQuarterTurns(-1);
+    QVERIFY2(compareImages(image.currentLayer().bitmap(), before).isEmpty(),
+             qPrintable(compareImages(image.currentLayer().bitmap(), before)));
+}
+
+void TestLayeredImage::clearAllLeavesOneLockedBlankLayer()
+{
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(40, 20));
+    image.addLayer(asymmetric(5, 5, kAlphaFormat));
+    image.setSelection(QRect(1, 1, 2, 2));
+    image.clearAll();
+    QCOMPARE(image.layerCount(), 1);
+    QCOMPARE(image.currentLayerIndex(), 0);
+    QVERIFY(image.currentLayer().locked);
+    QCOMPARE(image.currentLayer().bitmap().size(), QSize(1, 1));
+    QCOMPARE(QPoint(image.currentLayer().PosX(), image.currentLayer().PosY()), QPoint(0, 0));
+    QVERIFY(image.isEmpty());
+    QVERIFY(!image.hasSelection());
+}
+
+void TestLayeredImage::emptiness_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("null") << QSize() << true;
+    QTest::newRow("1x1") << QSize(1, 1) << true;
+    QTest::newRow("2x1") << QSize(2, 1) << false;
+    QTest::newRow("1x2") << QSize(1, 2) << false;
+    QTest::newRow("card") << QSize(998, 615) << false;
+}
+
+void TestLayeredImage::emptiness()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, empty);
+    LayeredImage image;
+    image.currentLayer().setBitmap(size.isValid() ? asymmetric(size.width(), size.height()) : QImage());
+    QCOMPARE(image.isEmpty(), empty);
+}
+
+void TestLayeredImage::addAndRemoveLayers()
+{
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(50, 30));
+    const int a = image.addLayer(asymmetric(10, 10, kAlphaFormat));
+    const int b = image.addLayer(asymmetric(8, 8, kAlphaFormat));
+    QCOMPARE(a, 1);
+    QCOMPARE(b, 2);
+    QCOMPARE(image.currentLayerIndex(), 2);
+    QVERIFY(image.layer(2).selected);
+    QVERIFY(!image.layer(1).selected);
+    image.removeLayer(image.layerCount() - 1);
+    QCOMPARE(image.layerCount(), 2);
+    QCOMPARE(image.currentLayerIndex(), 1);
+    image.setCurrentLayer(7); // out of range: unchanged
+    QCOMPARE(image.currentLayerIndex(), 1);
+    image.removeLayer(1);
+    image.removeLayer(0); // the last layer stays
+    QCOMPARE(image.layerCount(), 1);
+}
+
+void TestLayeredImage::mergeAlphaBlendsOntoBase()
+{
+    LayeredImage image;
+    QImage base(20, 10, kOpaqueFormat);
+    base.fill(Qt::white);
+    image.currentLayer().setBitmap(base);
+    QImage patch(4, 4, kAlphaFormat);
+    patch.fill(qRgba(255, 0, 0, 255));
+    patch.setPixel(0, 0, qRgba(0, 0, 0, 0)); // transparent corner shows the base
+    Layer layer(patch);
+    layer.setPosX(18); // sticks out past the right edge: clipped to the face
+    layer.setPosY(2);
+    image.addLayer(layer);
+    image.mergeAllAlpha();
+    QCOMPARE(image.layerCount(), 1);
+    const QImage out = image.layer(0).bitmap();
+    QCOMPARE(out.size(), QSize(20, 10));
+    QCOMPARE(out.format(), kOpaqueFormat);
+    QCOMPARE(out.pixel(18, 2), qRgb(255, 255, 255));
+    QCOMPARE(out.pixel(19, 3), qRgb(255, 0, 0));
+    QCOMPARE(out.pixel(17, 3), qRgb(255, 255, 255));
+}
+
+void TestLayeredImage::mergeOpaqueCoversBoundingRect()
+{
+    LayeredImage image;
+    image.setBackground(QColor(10, 20, 30));
+    QImage page(100, 50, kOpaqueFormat);
+    page.fill(Qt::white);
+    image.currentLayer().setBitmap(page);
+    QImage card(10, 5, kOpaqueFormat);
+    card.fill(Qt::blue);
+    Layer slot(card);
+    slot.setPosX(95);
+    slot.setPosY(40);
+    slot.setWidth(20); // drawn stretched to its display size, past the page
+    slot.setHeight(20);
+    image.addLayer(slot);
+    image.mergeAllOpaque();
+    QCOMPARE(image.layerCount(), 1);
+    const Layer &flat = image.layer(0);
+    QCOMPARE(flat.bitmap().size(), QSize(115, 60));
+    QCOMPARE(flat.bitmap().format(), kOpaqueFormat);
+    QCOMPARE(flat.bitmap().pixel(110, 55), qRgb(0, 0, 255));
+    QCOMPARE(flat.bitmap().pixel(105, 10), qRgb(10, 20, 30)); // uncovered: background
+    QCOMPARE(flat.bitmap().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+void TestLayeredImage::updateLockSendsOneChange()
+{
+    LayeredImage image;
+    QSignalSpy spy(&image, &LayeredImage::changed);
+    {
+        UpdateLock lock(image);
+        image.addLayer(asymmetric(3, 3));
+        image.addLayer(asymmetric(3, 3));
+        image.deselect();
+        QCOMPARE(spy.count(), 0);
+    }
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestLayeredImage::selectionIsClippedToCurrentLayer()
+{
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(30, 20));
+    image.setSelection(QRect(QPoint(25, -4), QPoint(40, 5)));
+    QCOMPARE(image.selection(), QRect(QPoint(25, 0), QPoint(29, 5)));
+    image.setSelection(QRect(50, 50, 3, 3));
+    QVERIFY(!image.hasSelection());
+}
+
+QTEST_GUILESS_MAIN(TestLayeredImage)
+#include "test_layered_image.moc"

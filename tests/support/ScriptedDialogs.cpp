@@ -1,0 +1,65 @@
+#include "ScriptedDialogs.h"
+
+#include <QDialog>
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    tess::setDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    tess::setDialogs(nullptr);
+}
+
+void ScriptedDialogs::message(QWidget *, const QString &text)
+{
+    messages << text;
+}
+
+QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString &filter)
+{
+    openFilters << filter;
+    if (openAnswers.empty()) {
+        ++unscripted;
+        return QString();
+    }
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::saveFileName(QWidget *, const QString &, const QString &)
+{
+    if (saveAnswers.empty()) {
+        ++unscripted;
+        return QString();
+    }
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedDialogs::printerSetup(QWidget *, QPrinter &printer)
+{
+    ++printerDialogs;
+    if (printerAnswers.empty()) {
+        ++unscripted;
+        return false;
+    }
+    PrinterHandler answer = std::move(printerAnswers.front());
+    printerAnswers.pop_front();
+    return answer(printer);
+}
+
+int ScriptedDialogs::exec(QDialog &dialog)
+{
+    execTitles << dialog.windowTitle();
+    if (execAnswers.empty()) {
+        ++unscripted;
+        return QDialog::Rejected;
+    }
+    ExecHandler answer = std::move(execAnswers.front());
+    execAnswers.pop_front();
+    return answer(dialog);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// Answers the program's modal dialogs from a script and records what was asked.
+// Installs itself for its lifetime.
+class ScriptedDialogs final : public tess::DialogSeam
+{
+public:
+    using ExecHandler = std::function<int(QDialog &)>;
+    using PrinterHandler = std::function<bool(QPrinter &)>;
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void message(QWidget *parent, const QString &text) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    bool printerSetup(QWidget *parent, QPrinter &printer) override;
+    int exec(QDialog &dialog) override;
+    void terminateApplication() override { ++terminateRequests; }
+
+    // Answers, taken in order; an unscripted call is recorded and answered with cancel.
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::deque<PrinterHandler> printerAnswers;
+    std::deque<ExecHandler> execAnswers;
+
+    // What the program asked.
+    QStringList messages;       ///< texts exactly as passed
+    QStringList openFilters;
+    QStringList execTitles;     ///< window titles of our own dialogs run modally
+    int printerDialogs = 0;
+    int terminateRequests = 0;
+    int unscripted = 0;         ///< dialogs that had no scripted answer
+};

@@ -1,0 +1,32 @@
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testenv {
+
+QString dataPath(const QString &name)
+{
+    return qEnvironmentVariable("TESS_TEST_DATA") + QLatin1Char('/') + name;
+}
+
+QString appDir()
+{
+    return qEnvironmentVariable("TESS_APP_DIR");
+}
+
+bool copyAppData(const QString &folder, const QStringList &names)
+{
+    const QDir source(appDir());
+    const QStringList files = names.isEmpty() ? source.entryList(QDir::Files) : names;
+    bool ok = true;
+    for (const QString &name : files) {
+        if (name == QLatin1String("tessaron"))
+            continue;
+        QFile::remove(folder + QLatin1Char('/') + name);
+        ok &= QFile::copy(source.filePath(name), folder + QLatin1Char('/') + name);
+    }
+    return ok;
+}
+
+} // namespace testenv
