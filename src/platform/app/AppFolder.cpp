@@ -27,7 +27,7 @@ QString applicationFolder()
 
 void setApplicationFolderForTesting(const QString &folder)
 {
-    g_testFolder = folder.isEmpty() ? QString() : applicationFolderOf(folder + QLatin1Char('/'));
+    g_testFolder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QString executableBaseName()

@@ -91,6 +91,8 @@ void TestAppFolder::testingFolderOverridesAndRestores()
 
     setApplicationFolderForTesting(QStringLiteral("/tmp/cards"));
     QCOMPARE(applicationFolder(), QStringLiteral("/tmp/cards/"));
+    setApplicationFolderForTesting(QStringLiteral("/tmp/cards/"));
+    QCOMPARE(applicationFolder(), QStringLiteral("/tmp/cards/"));
     setApplicationFolderForTesting(QString());
     QCOMPARE(applicationFolder(), real);
 }
