@@ -4,6 +4,8 @@
 
 #include <poppler-qt6.h>
 
+#include <QList>
+
 #include <mutex>
 
 namespace tess::pdf {
