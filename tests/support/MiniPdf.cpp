@@ -1,0 +1,72 @@
+#include "MiniPdf.h"
+
+#include <QFile>
+
+namespace minipdf {
+
+namespace {
+
+QByteArray num(double v)
+{
+    return QByteArray::number(v, 'f', 4);
+}
+
+QByteArray box(const Box &b)
+{
+    return '[' + num(b.x1) + ' ' + num(b.y1) + ' ' + num(b.x2) + ' ' + num(b.y2) + ']';
+}
+
+} // namespace
+
+QByteArray fill(const Box &b, const QColor &color)
+{
+    return num(color.redF()) + ' ' + num(color.greenF()) + ' ' + num(color.blueF()) + " rg " + num(b.x1) + ' '
+        + num(b.y1) + ' ' + num(b.x2 - b.x1) + ' ' + num(b.y2 - b.y1) + " re f\n";
+}
+
+QByteArray pdf(const QList<Page> &pages)
+{
+    // Objects: 1 catalog, 2 page tree, then a page and its content stream per page.
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    QByteArray kids;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const Page &page = pages[i];
+        QByteArray dict = "<< /Type /Page /Parent 2 0 R /Resources << >>";
+        if (page.mediaBox)
+            dict += " /MediaBox " + box(*page.mediaBox);
+        if (page.cropBox)
+            dict += " /CropBox " + box(*page.cropBox);
+        if (page.rotate)
+            dict += " /Rotate " + QByteArray::number(page.rotate);
+        dict += " /Contents " + QByteArray::number(4 + 2 * i) + " 0 R >>";
+        objects << dict;
+        objects << "<< /Length " + QByteArray::number(page.content.size()) + " >>\nstream\n" + page.content
+                + "\nendstream";
+    }
+
+    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+bool write(const QString &path, const QList<Page> &pages)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf(pages)) >= 0 && file.flush();
+}
+
+} // namespace minipdf
