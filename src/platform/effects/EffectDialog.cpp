@@ -31,8 +31,6 @@ namespace {
 // Longest side of the picture the live preview works on.
 constexpr int kPreviewSide = 640;
 const QSize kDefaultSize(780, 560);
-// The size the operator last left the dialog at, for the next one in this run.
-QSize g_rememberedSize;
 
 QString pageTitle(EffectPage page)
 {
@@ -283,7 +281,7 @@ void EffectDialog::showBackground()
 
 void EffectDialog::placeOnScreen()
 {
-    QSize size = g_rememberedSize.isValid() ? g_rememberedSize : kDefaultSize;
+    QSize size = kDefaultSize;
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
         resize(size);
@@ -295,12 +293,6 @@ void EffectDialog::placeOnScreen()
     QRect frame(QPoint(0, 0), size);
     frame.moveCenter(available.center());
     move(frame.topLeft());
-}
-
-void EffectDialog::done(int result)
-{
-    g_rememberedSize = isMaximized() ? normalGeometry().size() : size();
-    QDialog::done(result);
 }
 
 bool runEffectDialog(QWidget *parent, imaging::LayeredImage &image, EffectPage page)

@@ -47,8 +47,6 @@ public:
     // The settings as they apply to previewPicture().
     EffectParams previewParams() const;
 
-    void done(int result) override;
-
 private:
     void buildContrastPage(QFormLayout *form);
     void buildRotatePage(QFormLayout *form);

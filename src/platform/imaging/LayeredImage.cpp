@@ -171,7 +171,10 @@ void LayeredImage::rotateCurrentQuarterTurns(int quarterTurns)
     const bool keepsShape = ((quarterTurns % 2) + 2) % 2 == 0;
     const QSize display(layer.Width(), layer.Height());
     const bool pinned = layer.hasDisplaySize();
-    layer.replaceBitmapKeepingDisplay(rotatedQuarterTurns(layer.bitmap(), quarterTurns));
+    QImage turned = rotatedQuarterTurns(layer.bitmap(), quarterTurns);
+    if (turned.isNull() && !layer.bitmap().isNull())
+        return; // could not allocate: the layer stays as it was
+    layer.replaceBitmapKeepingDisplay(std::move(turned));
     if (pinned) {
         layer.setWidth(keepsShape ? display.width() : display.height());
         layer.setHeight(keepsShape ? display.height() : display.width());
@@ -244,6 +247,8 @@ QImage rotatedQuarterTurns(const QImage &image, int quarterTurns)
     const int h = image.height();
     const int bpp = image.depth() / 8;
     QImage out(turns == 2 ? w : h, turns == 2 ? h : w, image.format());
+    if (out.isNull())
+        return out; // no memory for the turned picture
     out.setDotsPerMeterX(turns == 2 ? image.dotsPerMeterX() : image.dotsPerMeterY());
     out.setDotsPerMeterY(turns == 2 ? image.dotsPerMeterY() : image.dotsPerMeterX());
     // Walk the source in tiles so that both images stay in cache while a tile turns.
