@@ -1,0 +1,60 @@
+#include "PrintedPages.h"
+#include "ImageCompare.h"
+
+#include <poppler-qt6.h>
+
+#include <memory>
+
+namespace printedpages {
+
+QImage pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + 3 * y) % 256 / 2 + 64));
+    return image;
+}
+
+QImage renderPage(const QString &pdfFile, int page, int dpi)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfFile);
+    if (!document || document->isLocked() || page < 0 || page >= document->numPages())
+        return {};
+    // Poppler's default (Splash) backend blurs image pixels and draws an image one
+    // pixel too wide and too high; the QPainter backend keeps them exact.
+    document->setRenderBackend(Poppler::Document::QPainterBackend);
+    const std::unique_ptr<Poppler::Page> pdfPage = document->page(page);
+    return pdfPage ? pdfPage->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+int pageCount(const QString &pdfFile)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfFile);
+    return document ? document->numPages() : -1;
+}
+
+QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLeft, int tolerance)
+{
+    if (printed.isNull())
+        return QStringLiteral("nothing was rendered");
+    const QRect where(topLeft, expected.size());
+    if (!printed.rect().contains(where))
+        return QStringLiteral("the page (%1 x %2) cannot hold the image at %3,%4")
+            .arg(printed.width()).arg(printed.height()).arg(topLeft.x()).arg(topLeft.y());
+    const QString inside = compareImages(printed.copy(where), expected, tolerance);
+    if (!inside.isEmpty())
+        return QStringLiteral("image at %1,%2: %3").arg(topLeft.x()).arg(topLeft.y()).arg(inside);
+    // The image is not merely part of something larger: the page is white all
+    // round it, so its size is right too.
+    const QRect ring = where.adjusted(-1, -1, 1, 1);
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            const bool onRing = y == ring.top() || y == ring.bottom() || x == ring.left() || x == ring.right();
+            if (onRing && printed.rect().contains(x, y) && printed.pixel(x, y) != qRgb(255, 255, 255))
+                return QStringLiteral("ink next to the image at %1,%2").arg(x).arg(y);
+        }
+    return {};
+}
+
+} // namespace printedpages

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+// Helpers for tests that print and read the printed document back.
+namespace printedpages {
+
+// A picture in which every pixel differs from its neighbours, so a misplaced,
+// mirrored, turned or JPEG-compressed copy shows at once.
+QImage pattern(int width, int height);
+
+// Page `page` (from 0) of a PDF file rendered at `dpi`; a null image when the file
+// cannot be read or has no such page.
+QImage renderPage(const QString &pdfFile, int page, int dpi);
+int pageCount(const QString &pdfFile);
+
+// "" when `printed` shows `expected` with its top-left pixel at `topLeft`, within
+// `tolerance` levels, on white paper all round it; else what is wrong.
+QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLeft, int tolerance = 0);
+
+} // namespace printedpages
