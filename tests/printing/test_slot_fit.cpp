@@ -47,6 +47,7 @@ void TestSlotFit::fitsCardToSlot_data()
     QTest::newRow("portrait exactly slot height") << QSize(200, 320) << QRect(7, 9, 500, 320) << QSize(200, 320);
     QTest::newRow("tiny landscape keeps one row") << QSize(100, 1) << QRect(3, 4, 10, 10) << QSize(10, 1);
     QTest::newRow("tiny portrait keeps one column") << QSize(1, 100) << QRect(3, 4, 10, 10) << QSize(1, 10);
+    QTest::newRow("layer without picture only takes the slot") << QSize(0, 0) << QRect(3, 4, 10, 10) << QSize(0, 0);
 }
 
 void TestSlotFit::fitsCardToSlot()
