@@ -1,0 +1,112 @@
+#include "platform/imaging/LayeredImage.h"
+#include "printing/SlotFit.h"
+#include "ImageCompare.h"
+
+#include <QTest>
+
+using namespace tess::imaging;
+using tess::printing::applySlotFitRule;
+
+namespace {
+
+// Every pixel differs, so an image that was resampled when it should not have
+// been cannot pass for the original.
+QImage card(QSize size)
+{
+    QImage image(size, kOpaqueFormat);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256));
+    return image;
+}
+
+} // namespace
+
+class TestSlotFit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fitsCardToSlot_data();
+    void fitsCardToSlot();
+    void flattenedTemplateShowsCardOverSlot();
+};
+
+void TestSlotFit::fitsCardToSlot_data()
+{
+    QTest::addColumn<QSize>("cardSize");
+    QTest::addColumn<QRect>("slot");
+    QTest::addColumn<QSize>("imageSize");
+
+    QTest::newRow("landscape by width") << QSize(1000, 600) << QRect(40, 60, 500, 320) << QSize(500, 300);
+    QTest::newRow("landscape, height truncated") << QSize(998, 615) << QRect(0, 0, 400, 250) << QSize(400, 246);
+    QTest::newRow("landscape as high as slot still by width")
+        << QSize(800, 320) << QRect(10, 20, 500, 320) << QSize(500, 200);
+    QTest::newRow("square by height") << QSize(300, 300) << QRect(5, 5, 400, 250) << QSize(250, 250);
+    QTest::newRow("turned card by height") << QSize(600, 1000) << QRect(30, 40, 250, 400) << QSize(240, 400);
+    QTest::newRow("landscape exactly slot width") << QSize(500, 280) << QRect(40, 60, 500, 320) << QSize(500, 280);
+    QTest::newRow("portrait exactly slot height") << QSize(200, 320) << QRect(7, 9, 500, 320) << QSize(200, 320);
+    QTest::newRow("tiny landscape keeps one row") << QSize(100, 1) << QRect(3, 4, 10, 10) << QSize(10, 1);
+    QTest::newRow("tiny portrait keeps one column") << QSize(1, 100) << QRect(3, 4, 10, 10) << QSize(1, 10);
+    QTest::newRow("layer without picture only takes the slot") << QSize(0, 0) << QRect(3, 4, 10, 10) << QSize(0, 0);
+}
+
+void TestSlotFit::fitsCardToSlot()
+{
+    QFETCH(QSize, cardSize);
+    QFETCH(QRect, slot);
+    QFETCH(QSize, imageSize);
+
+    const QImage original = card(cardSize);
+    Layer layer(original);
+    layer.setPosX(123);
+    layer.setPosY(45);
+    applySlotFitRule(layer, slot);
+
+    QCOMPARE(layer.bitmap().size(), imageSize);
+    QCOMPARE(layer.bitmap().format(), original.format());
+    QCOMPARE(layer.rect(), slot);
+    if (imageSize == cardSize) {
+        const QString difference = compareImages(layer.bitmap(), original);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+void TestSlotFit::flattenedTemplateShowsCardOverSlot()
+{
+    // A page with one slot holding a placeholder picture, filled with a card of
+    // other proportions that comes with a position of its own.
+    LayeredImage page;
+    QImage paper(200, 150, kOpaqueFormat);
+    paper.fill(Qt::white);
+    page.layer(0).setBitmap(paper);
+    QImage placeholder(100, 64, kOpaqueFormat);
+    placeholder.fill(Qt::green);
+    Layer slotLayer(placeholder);
+    slotLayer.setPosX(40);
+    slotLayer.setPosY(60);
+    page.addLayer(slotLayer);
+
+    const QRect slot = page.layer(1).rect();
+    QImage face(300, 150, kAlphaFormat);
+    face.fill(Qt::red);
+    Layer source(face);
+    source.setPosX(5);
+    source.setPosY(7);
+    page.layer(1).Assign(source);
+    applySlotFitRule(page.layer(1), slot);
+    page.mergeAllOpaque();
+
+    QCOMPARE(page.layerCount(), 1);
+    const QImage printed = page.layer(0).bitmap();
+    QCOMPARE(printed.size(), QSize(200, 150));
+    QImage expected(200, 150, kOpaqueFormat);
+    expected.fill(Qt::white);
+    for (int y = slot.top(); y <= slot.bottom(); ++y)
+        for (int x = slot.left(); x <= slot.right(); ++x)
+            expected.setPixel(x, y, qRgb(255, 0, 0));
+    const QString difference = compareImages(printed, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+QTEST_GUILESS_MAIN(TestSlotFit)
+#include "test_slot_fit.moc"
