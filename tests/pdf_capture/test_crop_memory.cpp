@@ -1,0 +1,191 @@
+#include "pdf_capture/CropMemory.h"
+#include "platform/app/AppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tess::pdfcapture;
+
+namespace {
+
+QList<int> flat(const CardRectPair &r)
+{
+    return {r.front.left, r.front.top, r.front.width, r.front.height,
+            r.back.left, r.back.top, r.back.width, r.back.height};
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+constexpr int kCannotDropPrivileges = 100;
+constexpr int kAbnormalEnd = 101;
+
+// Runs `attempt` where file permissions apply. Root ignores them, so under root
+// the attempt runs in a child process that has become the unprivileged user
+// "nobody" (which also drops every capability). Returns the attempt's result.
+int runWithoutPrivileges(const std::function<int()> &attempt)
+{
+    if (::geteuid() != 0)
+        return attempt();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return kCannotDropPrivileges;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
+            || ::setresuid(kNobody, kNobody, kNobody) != 0 || ::geteuid() != kNobody)
+            ::_exit(kCannotDropPrivileges);
+        // _exit: the child must not run the parent's exit handlers.
+        ::_exit(attempt());
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return kAbnormalEnd;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kAbnormalEnd;
+}
+
+} // namespace
+
+class TestCropMemory : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { tess::app::setApplicationFolderForTesting(QString()); }
+    void read_data();
+    void read();
+    void writeThenRead();
+    void fileIsNamedAfterTheExecutable();
+    void failedWriteLeavesTheFileWhole_data();
+    void failedWriteLeavesTheFileWhole();
+};
+
+void TestCropMemory::read_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QList<int>>("expected");
+
+    const QList<int> defaults{128, 1914, 998, 615, 1192, 1914, 998, 615};
+    QTest::newRow("no file") << QByteArray() << defaults;
+    QTest::newRow("no section Loc") << QByteArray("[loc2]\nFLeft=1\n") << defaults;
+    QTest::newRow("only FLeft") << QByteArray("[Loc]\nFLeft=200\n") << QList<int>{200, 1914, 998, 615, 1192, 1914, 998, 615};
+    QTest::newRow("FTop not a number, hex and negative")
+        << QByteArray("[Loc]\nFTop=abc\nBTop=-5\nBWidth=0x100\n") << QList<int>{128, 1914, 998, 615, 1192, -5, 256, 615};
+    QTest::newRow("all eight keys")
+        << QByteArray("[Loc]\nBHeight=8\nBWidth=7\nBTop=6\nBLeft=5\nFHeight=4\nFWidth=3\nFTop=2\nFLeft=1\n")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+void TestCropMemory::read()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tessaron.ini"));
+    if (!content.isNull())
+        QVERIFY(writeFile(path, content));
+    QCOMPARE(flat(CropMemory(path).read()), expected);
+}
+
+void TestCropMemory::writeThenRead()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const CropMemory memory(dir.filePath(QStringLiteral("tessaron.ini")));
+
+    QString error;
+    QVERIFY2(memory.write(CardSide::Back, {1, -2, 3, 4}, &error), qPrintable(error));
+    QCOMPARE(flat(memory.read()), (QList<int>{128, 1914, 998, 615, 1, -2, 3, 4}));
+    QVERIFY2(memory.write(CardSide::Front, {5, 6, 7, 8}, &error), qPrintable(error));
+    QVERIFY2(memory.write(CardSide::Back, {10, 20, 30, 40}, &error), qPrintable(error));
+    QCOMPARE(flat(memory.read()), (QList<int>{5, 6, 7, 8, 10, 20, 30, 40}));
+    QCOMPARE(contentOf(memory.path()),
+             QByteArray("[Loc]\nBLeft=10\nBTop=20\nBWidth=30\nBHeight=40\nFLeft=5\nFTop=6\nFWidth=7\nFHeight=8\n"));
+}
+
+void TestCropMemory::fileIsNamedAfterTheExecutable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    tess::app::setApplicationFolderForTesting(dir.path());
+    QCOMPARE(CropMemory().path(), dir.filePath(QStringLiteral("test_crop_memory.ini")));
+}
+
+void TestCropMemory::failedWriteLeavesTheFileWhole_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("read-only folder") << 0555 << 0644 << true;
+    QTest::newRow("read-only file") << 0777 << 0444 << true;
+    // Writable but not readable: replacing it would lose what it holds.
+    QTest::newRow("write-only file") << 0777 << 0222 << false;
+}
+
+void TestCropMemory::failedWriteLeavesTheFileWhole()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, readable);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/tessaron.ini");
+    const QByteArray before("; boxes\r\n[Loc]\r\nFLeft=1\r\nFTop=2\r\n\r\n[Other]\r\nX=3\r\n");
+    QVERIFY(writeFile(path, before));
+    QVERIFY(::chmod(qPrintable(dir.path()), 0755) == 0);
+    QVERIFY(::chmod(qPrintable(path), mode_t(fileMode)) == 0);
+    QVERIFY(::chmod(qPrintable(folder), mode_t(folderMode)) == 0);
+    const auto restorePermissions = [&] {
+        ::chmod(qPrintable(folder), 0755);
+        ::chmod(qPrintable(path), 0644);
+    };
+    const auto restoreOnFailure = qScopeGuard(restorePermissions);
+
+    enum { kFailedWithReason, kWritten, kFailedSilently, kNotAsArranged };
+    const int outcome = runWithoutPrivileges([&] {
+        // Proves the permissions hold for this process before blaming the write.
+        if (QFile(path).open(QIODevice::ReadOnly) != readable)
+            return int(kNotAsArranged);
+        QString error;
+        if (CropMemory(path).write(CardSide::Front, {100, 200, 300, 400}, &error))
+            return int(kWritten);
+        return int(error.isEmpty() ? kFailedSilently : kFailedWithReason);
+    });
+    if (outcome == kCannotDropPrivileges)
+        QSKIP("cannot become an unprivileged user here");
+    QCOMPARE(outcome, int(kFailedWithReason));
+
+    restorePermissions();
+    QCOMPARE(contentOf(path), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("tessaron.ini")});
+}
+
+QTEST_GUILESS_MAIN(TestCropMemory)
+#include "test_crop_memory.moc"
