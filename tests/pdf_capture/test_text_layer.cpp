@@ -1,0 +1,142 @@
+#include "pdf_capture/TextLayer.h"
+#include "platform/app/Fonts.h"
+#include "platform/imaging/LayeredImage.h"
+#include "ImageCompare.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace tess;
+using namespace tess::pdfcapture;
+
+namespace {
+
+QImage face(int w, int h)
+{
+    QImage image(w, h, imaging::kOpaqueFormat);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+    return image;
+}
+
+void loadFace(imaging::LayeredImage &card, int w = 998, int h = 615)
+{
+    card.clearAll();
+    card.currentLayer().setBitmap(face(w, h));
+}
+
+} // namespace
+
+class TestTextLayer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void textIsTahomaBoldRedAt96Dpi();
+    void placement_data();
+    void placement();
+    void replacesTheTopmostLayer_data();
+    void replacesTheTopmostLayer();
+    void restoresTheCursor();
+};
+
+void TestTextLayer::initTestCase()
+{
+    app::registerTahoma();
+}
+
+void TestTextLayer::textIsTahomaBoldRedAt96Dpi()
+{
+    if (QFontInfo(textLayerFont()).family() != QLatin1String("Tahoma"))
+        QSKIP("Tahoma (fonts-wine) is not installed");
+    const QImage text = renderTextLayer(QStringLiteral("9876543210"));
+    QCOMPARE(text.format(), imaging::kAlphaFormat);
+    // 14 pt at 96 dpi is about 19 pixels; fonts-wine's Tahoma has a line height of one em.
+    QVERIFY2(text.height() >= 18 && text.height() <= 24, qPrintable(QString::number(text.height())));
+    bool red = false;
+    bool clear = false;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x) {
+            const QRgb p = text.pixel(x, y);
+            red |= p == qRgba(255, 0, 0, 255);
+            clear |= qAlpha(p) == 0;
+            QVERIFY(qAlpha(p) == 0 || (qRed(p) == 255 && qGreen(p) == 0 && qBlue(p) == 0));
+        }
+    QVERIFY(red);
+    QVERIFY(clear);
+}
+
+void TestTextLayer::placement_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("horizontal") << false;
+    QTest::newRow("vertical") << true;
+}
+
+void TestTextLayer::placement()
+{
+    QFETCH(bool, vertical);
+    const QString number = QStringLiteral("9876543210");
+    imaging::LayeredImage card;
+    loadFace(card);
+    const QImage faceBefore = card.layer(0).bitmap();
+
+    applyTextLayerRule(card, number, vertical ? TextOrientation::Vertical : TextOrientation::Horizontal);
+
+    QCOMPARE(card.layerCount(), 2);
+    QCOMPARE(card.currentLayerIndex(), 1);
+    const imaging::Layer &text = card.layer(1);
+    const QImage flat = renderTextLayer(number);
+    const QImage expected = vertical ? imaging::rotatedQuarterTurns(flat, 1) : flat;
+    QVERIFY2(compareImages(text.bitmap(), expected).isEmpty(), qPrintable(compareImages(text.bitmap(), expected)));
+    // Reads bottom to top: the first letter's column ends at the bottom of the layer.
+    if (vertical)
+        QCOMPARE(text.Width(), flat.height());
+    QCOMPARE(text.PosX(), 998 - text.Width() - 25);
+    QCOMPARE(text.PosY(), text.Height() + 5);
+    QVERIFY(!text.locked);
+    QVERIFY(text.selected);
+    QVERIFY(compareImages(card.layer(0).bitmap(), faceBefore).isEmpty()); // the face never turns
+    QVERIFY(!card.hasSelection());
+}
+
+void TestTextLayer::replacesTheTopmostLayer_data()
+{
+    QTest::addColumn<bool>("pastedOnTop");
+    QTest::newRow("an earlier text") << false;
+    QTest::newRow("a pasted region") << true;
+}
+
+void TestTextLayer::replacesTheTopmostLayer()
+{
+    QFETCH(bool, pastedOnTop);
+    imaging::LayeredImage card;
+    loadFace(card);
+    applyTextLayerRule(card, QStringLiteral("111"), TextOrientation::Horizontal);
+    if (pastedOnTop)
+        card.addLayer(face(40, 30));
+    card.setCurrentLayer(0);
+    card.setSelection(QRect(5, 5, 20, 20));
+
+    applyTextLayerRule(card, QStringLiteral("2222222"), TextOrientation::Vertical);
+
+    QCOMPARE(card.layerCount(), pastedOnTop ? 3 : 2);
+    const QImage expected = imaging::rotatedQuarterTurns(renderTextLayer(QStringLiteral("2222222")), 1);
+    QVERIFY(compareImages(card.currentLayer().bitmap(), expected).isEmpty());
+    QCOMPARE(card.currentLayerIndex(), card.layerCount() - 1);
+    if (pastedOnTop) // the pasted layer went, the first text stays beneath
+        QVERIFY(compareImages(card.layer(1).bitmap(), renderTextLayer(QStringLiteral("111"))).isEmpty());
+}
+
+void TestTextLayer::restoresTheCursor()
+{
+    imaging::LayeredImage card;
+    loadFace(card, 300, 200);
+    applyTextLayerRule(card, QStringLiteral("1"), TextOrientation::Horizontal);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestTextLayer)
+#include "test_text_layer.moc"
