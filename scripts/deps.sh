@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-gtk-platformtheme
   libpoppler-qt6-dev poppler-utils
   libsane-dev libsane1 sane-utils
-  libopenjp2-7-dev
+  libopenjp2-7-dev zlib1g-dev
   fonts-wine fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev
