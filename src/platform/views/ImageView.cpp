@@ -144,10 +144,10 @@ void ImageView::onImageChanged()
     const bool decorationsMoved = !full && (!dirty.isEmpty() || currentMoved || selectionMoved ||
                                             was.layers[size_t(was.current)].locked !=
                                                 now.layers[size_t(now.current)].locked);
-    if (decorationsMoved) {
-        dirty += decorationBounds(was).toAlignedRect().adjusted(-2, -2, 2, 2);
-        dirty += decorationBounds(now).toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
+    if (decorationsMoved)
+        for (const QRectF &bounds : {decorationBounds(was), decorationBounds(now)})
+            if (!bounds.isEmpty())
+                dirty += bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
 
     // 2. A new picture size changes the scroll range and maybe the zoom.
     m_shown = std::move(now);

@@ -186,6 +186,9 @@ bool ImageView::beginLayerGesture(QPoint screen)
     const int hit = layerAt(screen);
     if (hit < 0)
         return false;
+    // One layer at a time is picked, as a newly added layer is.
+    for (int i = 0; i < img.layerCount(); ++i)
+        img.layer(i).selected = i == hit;
     img.setCurrentLayer(hit);
     if ((m_layerMouse & mlMoveLayers) && !img.layer(hit).locked) {
         m_gesture = Gesture::MoveLayer;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -31,17 +32,20 @@ imaging::Layer layerAt(QRect rect, QColor colour, bool locked = false)
     return layer;
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives and what they cover.
 class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };
@@ -84,6 +88,7 @@ private Q_SLOTS:
     void rotateLayerByGripFixesBitmap();
     void noTurnGripWithoutAutoFix();
     void lockedUpdateRepaintsOnce();
+    void changesRepaintOnlyWhatTheyTouch();
     void ctrlWheelZoomsAroundPointer();
     void clicksZoomAndDragsScroll();
     void clickedOnlyForLeftClicks();
@@ -314,6 +319,8 @@ void TestImageView::clickingLayerMakesItCurrent()
     for (const auto &click : clicks) {
         QTest::mouseClick(vp(), Qt::LeftButton, {}, m_view->imageToScreen(click.at));
         QCOMPARE(img.currentLayerIndex(), click.layer);
+        for (int i = 0; i < img.layerCount(); ++i)
+            QCOMPARE(img.layer(i).selected, i == click.layer);
         QCOMPARE(m_view->layerAt(m_view->imageToScreen(click.at)), click.layer);
     }
     QCOMPARE(current.count(), 4);
@@ -428,6 +435,36 @@ void TestImageView::lockedUpdateRepaintsOnce()
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(counter.paints, 1);
+    vp()->removeEventFilter(&counter);
+}
+
+void TestImageView::changesRepaintOnlyWhatTheyTouch()
+{
+    showView(QSize(400, 300));
+    imaging::LayeredImage &img = m_view->image();
+    img.currentLayer().setBitmap(filled(QSize(2480, 3508), Qt::white));
+    img.addLayer(layerAt(QRect(100, 100, 30, 20), Qt::blue));
+    img.notifyChanged();
+    m_view->setZoom(100);
+    m_view->setScrollPosition(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    vp()->installEventFilter(&counter);
+
+    // A pasted layer moved: its old and new place, not the page.
+    img.layer(1).setPosX(140);
+    img.notifyChanged();
+    QCoreApplication::processEvents();
+    const QRect moved = m_view->imageToScreen(QRectF(100, 100, 70, 20)).toAlignedRect();
+    QVERIFY(!counter.painted.isEmpty());
+    QVERIFY(moved.adjusted(-3, -3, 3, 3).contains(counter.painted.boundingRect()));
+
+    // A new bitmap in the base layer (an effect applied, say): the whole page.
+    counter.painted = QRegion();
+    img.layer(0).setBitmap(filled(QSize(2480, 3508), Qt::yellow));
+    img.notifyChanged();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.painted.boundingRect(), vp()->rect());
     vp()->removeEventFilter(&counter);
 }
 
