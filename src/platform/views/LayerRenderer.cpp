@@ -100,8 +100,10 @@ void LayerRenderer::paintLayer(QPainter &painter, size_t index, const imaging::L
     const double sx = target.width() / bitmap.width();
     const double sy = target.height() / bitmap.height();
 
-    if (sx < 1.0 || sy < 1.0) {
-        const QSize size(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
+    const QSize size(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
+    // A copy is kept only when it is no larger than the bitmap: a layer squeezed
+    // one way and stretched the other must not grow a huge copy at a high zoom.
+    if ((sx < 1.0 || sy < 1.0) && qint64(size.width()) * size.height() <= qint64(bitmap.width()) * bitmap.height()) {
         const QPoint at(int(std::lround(target.x())), int(std::lround(target.y())));
         const QRect visible = exposed & QRect(at, size);
         if (visible.isEmpty())
@@ -142,7 +144,7 @@ const QImage &LayerRenderer::scaledCopy(size_t index, const QImage &bitmap, QSiz
     const QImage *source = &bitmap;
     for (size_t level = 0;; ++level) {
         const QSize half((source->width() + 1) / 2, (source->height() + 1) / 2);
-        if (half.width() < size.width() || half.height() < size.height())
+        if (half.width() < size.width() || half.height() < size.height() || half == source->size())
             break;
         if (slot.halves.size() <= level)
             slot.halves.push_back(halved(*source));

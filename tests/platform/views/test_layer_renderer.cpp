@@ -67,6 +67,8 @@ private Q_SLOTS:
     void tilesPaintLikeOneWhole_data();
     void tilesPaintLikeOneWhole();
     void layersBlendWithOpacity();
+    void extremeShapesAndZooms_data();
+    void extremeShapesAndZooms();
 };
 
 void TestLayerRenderer::halvedAveragesBlocks_data()
@@ -206,6 +208,37 @@ void TestLayerRenderer::layersBlendWithOpacity()
     // Alpha 1/2 times opacity 1/2: a quarter black over white.
     QVERIFY(std::abs(qRed(shot.pixel(20, 20)) - 191) <= 2);
     QCOMPARE(shot.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+void TestLayerRenderer::extremeShapesAndZooms_data()
+{
+    QTest::addColumn<QSize>("bitmap");
+    QTest::addColumn<QSize>("display");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("one pixel, far out") << QSize(1, 1) << QSize(1, 1) << ViewGeometry::kMinZoom;
+    QTest::newRow("a line, far out") << QSize(3000, 1) << QSize(3000, 1) << ViewGeometry::kMinZoom;
+    QTest::newRow("squeezed and stretched, far in") << QSize(400, 4) << QSize(200, 300) << ViewGeometry::kMaxZoom;
+    QTest::newRow("one pixel, far in") << QSize(1, 1) << QSize(1, 1) << ViewGeometry::kMaxZoom;
+}
+
+void TestLayerRenderer::extremeShapesAndZooms()
+{
+    // Paints, without hanging or growing huge copies, whatever the shape and zoom.
+    QFETCH(QSize, bitmap);
+    QFETCH(QSize, display);
+    QFETCH(double, zoom);
+    imaging::LayeredImage image;
+    QImage white(bitmap, imaging::kOpaqueFormat);
+    white.fill(Qt::white);
+    image.currentLayer().setBitmap(white);
+    image.currentLayer().setWidth(display.width());
+    image.currentLayer().setHeight(display.height());
+    LayerRenderer renderer;
+    const ViewGeometry g = geometry(bitmap, QSize(64, 48), zoom);
+    const QImage shot = render(renderer, image, g, {QRect(0, 0, 64, 48)});
+    const QPoint inside = g.imageToScreen(QRectF(0, 0, display.width(), display.height())).center().toPoint();
+    if (QRect(0, 0, 64, 48).contains(inside))
+        QCOMPARE(shot.pixel(inside), qRgb(255, 255, 255));
 }
 
 QTEST_APPLESS_MAIN(TestLayerRenderer)
