@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/imaging/LayeredImage.h"
+#include "platform/views/ViewGeometry.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include <vector>
+
+namespace tess::views {
+
+// A layer drawn turned around its centre, while the mouse turns it.
+struct TurnPreview
+{
+    int layer = -1;
+    double degrees = 0.0; ///< counter-clockwise as seen
+};
+
+// Draws the layers of a layered image into a view, only where the view is
+// exposed. A layer shown smaller than its bitmap is drawn from a copy scaled
+// once per zoom (smoothly, and kept until the zoom or the bitmap changes); the
+// copy is made from the nearest of a few halved copies kept alongside, so that
+// zooming step by step does not rescale the whole page each time. A layer shown
+// at its size or larger is drawn straight from the part of its bitmap that is
+// in sight, so a zoomed-in page costs no more than the viewport.
+class LayerRenderer
+{
+public:
+    void paint(QPainter &painter, const imaging::LayeredImage &image, const ViewGeometry &geometry,
+               const QRect &exposed, const TurnPreview &preview = {});
+    // Forgets the scaled copies (they are rebuilt on demand).
+    void clear() { m_cache.clear(); }
+
+    // A bitmap at half its size, each 2 x 2 block averaged (premultiplied when it
+    // has alpha); 32-bit.
+    static QImage halved(const QImage &bitmap);
+
+private:
+    struct Scaled
+    {
+        qint64 key = 0;             ///< the bitmap the copies were made from
+        std::vector<QImage> halves; ///< the bitmap at 1/2, 1/4, ... made as needed
+        QSize size;
+        QImage image; ///< the bitmap at the size last shown
+    };
+
+    void paintLayer(QPainter &painter, size_t index, const imaging::Layer &layer, const QRectF &target,
+                    const QRect &exposed);
+    const QImage &scaledCopy(size_t index, const QImage &bitmap, QSize size);
+
+    std::vector<Scaled> m_cache; ///< one slot per layer index
+};
+
+} // namespace tess::views
