@@ -2,7 +2,9 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -24,6 +26,7 @@ public:
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     int exec(QDialog &dialog) override;
     void terminateApplication() override { ++terminateRequests; }
+    void openUrl(const QUrl &url) override { openedUrls << url; }
 
     // Answers, taken in order; an unscripted call is recorded and answered with cancel.
     std::deque<QString> openAnswers;
@@ -38,4 +41,5 @@ public:
     int printerDialogs = 0;
     int terminateRequests = 0;
     int unscripted = 0;         ///< dialogs that had no scripted answer
+    QList<QUrl> openedUrls;     ///< web pages handed to the desktop
 };

@@ -1,6 +1,7 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -45,6 +46,8 @@ public:
         // Queued, so that the program ends only once control is back in an event loop.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
+
+    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
 };
 
 RealDialogs g_real;
@@ -62,6 +65,11 @@ DialogSeam &dialogs()
 void setDialogs(DialogSeam *seam)
 {
     g_current = seam;
+}
+
+void reportError(QWidget *parent, const QString &text)
+{
+    dialogs().message(parent, text);
 }
 
 QString messageText(const QString &text)

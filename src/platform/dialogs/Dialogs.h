@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QUrl;
 class QPrinter;
 class QWidget;
 
@@ -30,12 +31,18 @@ public:
     virtual int exec(QDialog &dialog) = 0;
     // Tells the application to end once control is back in its event loop.
     virtual void terminateApplication() = 0;
+    // Asks the desktop to show a web page in the default browser; failures are ignored.
+    virtual void openUrl(const QUrl &url) = 0;
 };
 
 // The seam in use: the real dialogs unless a test installed another one.
 DialogSeam &dialogs();
 // Installs an implementation (not owned); nullptr restores the real dialogs.
 void setDialogs(DialogSeam *seam);
+
+// The application's default error report: an error no handler deals with is
+// shown in a message box with its text, and the program goes on.
+void reportError(QWidget *parent, const QString &text);
 
 // A carriage return without a line feed, as stored messages carry them, shown as a line break.
 QString messageText(const QString &text);
