@@ -97,6 +97,8 @@ private Q_SLOTS:
 private:
     SheetRows::Rows rowRefs();
     std::unique_ptr<SheetRows> makeRows();
+    void runStep(SheetRows &rows, const QString &step);
+    void checkRows(const QString &fills);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -105,6 +107,7 @@ private:
     std::array<LayeredImage, SheetRows::kRowCount> m_rows;
     LayeredImage m_front;
     LayeredImage m_back;
+    bool m_withLayout = true;
 };
 
 void TestSheetRows::init()
@@ -120,6 +123,7 @@ void TestSheetRows::init()
     for (LayeredImage &row : m_rows)
         row.replaceLayers(m_file.layers());
     m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_withLayout = true;
 
     // Each face carries a pasted layer of its own colour, so that flattening
     // shows only in the layer count.
@@ -201,73 +205,50 @@ void TestSheetRows::buttons_data()
                                         << 1 << 1;
 }
 
-void TestSheetRows::buttons()
+void TestSheetRows::runStep(SheetRows &rows, const QString &step)
 {
-    QFETCH(QString, script);
-    QFETCH(QString, actives);
-    QFETCH(QStringList, messages);
-    QFETCH(QString, fills);
-    QFETCH(int, frontLayers);
-    QFETCH(int, backLayers);
-
-    const auto rows = makeRows();
-    const QStringList steps = script.split(QLatin1Char(' '));
-    const QStringList expectedActive = actives.split(QLatin1Char(' '));
-    QCOMPARE(expectedActive.size(), steps.size());
-    bool layout = true;
-    for (int i = 0; i < steps.size(); ++i) {
-        const QString &step = steps[i];
-        std::vector<std::unique_ptr<QSignalSpy>> repaints;
+    if (step == u"L1")
+        rows.setFrontIntoRow1(RowSlot::Left);
+    else if (step == u"R1")
+        rows.setFrontIntoRow1(RowSlot::Right);
+    else if (step == u"L2")
+        rows.setBackIntoRow2(RowSlot::Left);
+    else if (step == u"R2")
+        rows.setBackIntoRow2(RowSlot::Right);
+    else if (step == u"Set")
+        rows.setFrontAndBack();
+    else if (step == u"Unset")
+        rows.unset();
+    else if (step.startsWith(u"click"))
+        rows.clickRow(step.mid(5).toInt() - 1, QRect(736, 96, 217, 78));
+    else if (step == u"noFront")
+        m_front.clearAll();
+    else if (step == u"noBack")
+        m_back.clearAll();
+    else if (step == u"noLayout") {
         for (LayeredImage &row : m_rows)
-            repaints.push_back(std::make_unique<QSignalSpy>(&row, &LayeredImage::changed));
+            row.clearAll();
+        m_withLayout = false;
+    } else if (step == u"noFile")
+        QVERIFY(QFile::remove(m_layout));
+    else if (step == u"badFile") {
+        QFile junk(m_layout);
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write("8BPS this is no layered image");
+    } else
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+}
 
-        if (step == u"L1")
-            rows->setFrontIntoRow1(RowSlot::Left);
-        else if (step == u"R1")
-            rows->setFrontIntoRow1(RowSlot::Right);
-        else if (step == u"L2")
-            rows->setBackIntoRow2(RowSlot::Left);
-        else if (step == u"R2")
-            rows->setBackIntoRow2(RowSlot::Right);
-        else if (step == u"Set")
-            rows->setFrontAndBack();
-        else if (step == u"Unset")
-            rows->unset();
-        else if (step.startsWith(u"click"))
-            rows->clickRow(step.mid(5).toInt() - 1, QRect(736, 96, 217, 78));
-        else if (step == u"noFront")
-            m_front.clearAll();
-        else if (step == u"noBack")
-            m_back.clearAll();
-        else if (step == u"noLayout") {
-            for (LayeredImage &row : m_rows)
-                row.clearAll();
-            layout = false;
-        } else if (step == u"noFile")
-            QVERIFY(QFile::remove(m_layout));
-        else if (step == u"badFile") {
-            QFile junk(m_layout);
-            QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            junk.write("8BPS this is no layered image");
-        } else
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-
-        const int active = rows->activeRow();
-        QCOMPARE(active == SheetRows::kNoRow ? QStringLiteral("-") : QString::number(active + 1), expectedActive[i]);
-        for (const auto &spy : repaints)
-            QVERIFY2(spy->count() <= 1, qPrintable(step));
-    }
-
-    QCOMPARE(m_dialogs->messages, messages);
-    QCOMPARE(m_front.layerCount(), frontLayers);
-    QCOMPARE(m_back.layerCount(), backLayers);
-
+// Slots named in `fills` hold the front (F), the back (B) or a blank (0);
+// every other layer is the file's.
+void TestSheetRows::checkRows(const QString &fills)
+{
     std::map<QString, QChar> filled;
     for (const QString &fill : fills.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         filled[fill.left(2)] = fill.at(3);
     for (int r = 0; r < SheetRows::kRowCount; ++r) {
         const LayeredImage &row = m_rows[size_t(r)];
-        if (!layout) {
+        if (!m_withLayout) {
             QCOMPARE(row.layerCount(), 1);
             QVERIFY(row.isEmpty());
             continue;
@@ -293,6 +274,40 @@ void TestSheetRows::buttons()
             }
         }
     }
+}
+
+void TestSheetRows::buttons()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, actives);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, fills);
+    QFETCH(int, frontLayers);
+    QFETCH(int, backLayers);
+
+    const auto rows = makeRows();
+    const QStringList steps = script.split(QLatin1Char(' '));
+    const QStringList expectedActive = actives.split(QLatin1Char(' '));
+    QCOMPARE(expectedActive.size(), steps.size());
+    for (int i = 0; i < steps.size(); ++i) {
+        std::vector<std::unique_ptr<QSignalSpy>> repaints;
+        for (LayeredImage &row : m_rows)
+            repaints.push_back(std::make_unique<QSignalSpy>(&row, &LayeredImage::changed));
+
+        runStep(*rows, steps[i]);
+        if (QTest::currentTestFailed())
+            return;
+
+        const int active = rows->activeRow();
+        QCOMPARE(active == SheetRows::kNoRow ? QStringLiteral("-") : QString::number(active + 1), expectedActive[i]);
+        for (const auto &spy : repaints)
+            QVERIFY2(spy->count() <= 1, qPrintable(steps[i]));
+    }
+
+    QCOMPARE(m_dialogs->messages, messages);
+    QCOMPARE(m_front.layerCount(), frontLayers);
+    QCOMPARE(m_back.layerCount(), backLayers);
+    checkRows(fills);
 }
 
 // A face in the real layout's slot (a full-resolution card) and in a row made
