@@ -83,16 +83,15 @@ TemplateSlot templateSlot(const QString &path, int slot)
     tess::imaging::LayeredImage image;
     if (!tess::imaging::loadPsdLayers(image, path) || slot < 0 || slot >= image.layerCount())
         return {};
-    return TemplateSlot{image.layer(slot).rect(), image.dpiX(), image.dpiY()};
+    return TemplateSlot{image.layer(slot).rect(), image.boundingRect().size(), image.dpiX(), image.dpiY()};
 }
 
 QRect printedSlot(const TemplateSlot &slot, const tess::printer::PrintMargins &margins, int printerDpi,
                   int renderDpi)
 {
-    // The whole template moves by the margins; within it a template pixel is
-    // printerDpi / ppi dots wide.
-    const double scaleX = double(printerDpi) / slot.ppiX;
-    const double scaleY = double(printerDpi) / slot.ppiY;
+    // The whole template moves by the margins and is stretched over whole dots.
+    const double scaleX = dots(slot.page.width() / slot.ppiX, printerDpi) / double(slot.page.width());
+    const double scaleY = dots(slot.page.height() / slot.ppiY, printerDpi) / double(slot.page.height());
     const double toRender = double(renderDpi) / printerDpi;
     const double left = dots(margins.left, printerDpi) + slot.rect.left() * scaleX;
     const double top = dots(margins.top, printerDpi) + slot.rect.top() * scaleY;

@@ -46,14 +46,16 @@ ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file);
 struct TemplateSlot
 {
     QRect rect;  ///< template pixels
+    QSize page;  ///< the whole template, template pixels
     double ppiX = 0;
     double ppiY = 0;
 };
 // Empty rect when the file cannot be loaded or has no such layer.
 TemplateSlot templateSlot(const QString &path, int slot);
 
-// Where a slot lands on a page rendered at `renderDpi` of a print at `printerDpi`:
-// the image's corner moved by the margins, both truncated to printer dots.
+// Where a slot lands on a page rendered at `renderDpi` of a print at `printerDpi`
+// by the native-size rule: the template's corner moved by the margins and its
+// width and height, each truncated to whole printer dots.
 QRect printedSlot(const TemplateSlot &slot, const tess::printer::PrintMargins &margins,
                   int printerDpi = kPrinterDpi, int renderDpi = kRenderDpi);
 
