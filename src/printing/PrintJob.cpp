@@ -44,11 +44,14 @@ PrintOutcome PrintJob::run(const PrintJobValues &target)
     if (!printerDialog())
         return {Status::Cancelled, {}};
 
-    // 4. Template load into a view of this job alone; 8. (release) is its scope's end,
-    // whichever way the job leaves.
+    // 4. Template load, read afresh into a view of this job alone; 8. (release) is
+    // the end of its scope, whichever way the job leaves.
     LayeredImage templ;
-    // 5. Layer-count test.
-    if (!loadTemplate(templ, path, target.templ.layers))
+    const bool loaded = imaging::loadPsdLayers(templ, path);
+
+    // 5. Layer-count test. A file that cannot be read is no template of this
+    // target either: it prints nothing and says nothing, like another count.
+    if (!loaded || templ.layerCount() != target.templ.layers)
         return {Status::WrongLayerCount, {}};
 
     // 6. Slot filling, in the target's order.
@@ -88,15 +91,6 @@ void PrintJob::deselect(const PrintJobValues &target)
 bool PrintJob::printerDialog()
 {
     return dialogs().printerSetup(m_parent, m_printer);
-}
-
-bool PrintJob::loadTemplate(LayeredImage &templ, const QString &path, int layers)
-{
-    // A file that cannot be read is no template of this target, exactly like one
-    // with another layer count: the failed load leaves the view's own single
-    // blank layer, and nothing is said either way.
-    const bool loaded = imaging::loadPsdLayers(templ, path);
-    return loaded && templ.layerCount() == layers;
 }
 
 QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, bool turn)

@@ -71,13 +71,16 @@ class PrintJob
 public:
     PrintJob(QPrinter &printer, QWidget *parent);
 
+    // One print of one target, in fixed steps: 1 template check, 2 deselect,
+    // 3 printer dialog, 4 template load, 5 layer-count test, 6 slot filling,
+    // 7 printing, 8 release. A missing template shows its message and asks the
+    // application to end before anything else happens.
     PrintOutcome run(const PrintJobValues &target);
 
 private:
     bool templatePresent(const PrintJobValues &target, const QString &path) const;
     static void deselect(const PrintJobValues &target);
     bool printerDialog();
-    static bool loadTemplate(imaging::LayeredImage &templ, const QString &path, int layers);
     static QString fillSlot(imaging::LayeredImage &templ, const SlotFill &fill, bool turn);
     static QString copyTurned(imaging::Layer &slotLayer, imaging::LayeredImage &source);
     QString print(imaging::LayeredImage &templ, const printer::PrintMargins &margins);
