@@ -1,0 +1,183 @@
+// The print job end to end, as the operator's click runs it: template load, slot
+// filling with the slot fit rule, flatten, and the page written as a PDF file.
+// The A4 sheet (ten slots) is the heaviest template; the Epson card tray is the
+// everyday case. Load and flatten of the A4 sheet are measured on their own too.
+#include "platform/app/AppFolder.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/psd/PsdFile.h"
+#include "platform/printer/PrintDocument.h"
+#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintJob.h"
+#include "printing/TemplateList.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace tess;
+
+namespace {
+
+// The printer dialog answered with a PDF file at 600 dpi on A4; no other dialog is expected.
+class PdfFileDialogs final : public DialogSeam
+{
+public:
+    explicit PdfFileDialogs(QString file) : m_file(std::move(file)) {}
+    void message(QWidget *, const QString &) override {}
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    bool printerSetup(QWidget *, QPrinter &printer) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_file);
+        printer.setResolution(600);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        return true;
+    }
+    int exec(QDialog &) override { return 0; }
+    void terminateApplication() override {}
+    void openUrl(const QUrl &) override {}
+
+private:
+    QString m_file;
+};
+
+// A card face as extracted from a 300 dpi page, a little larger than the slots so
+// that the fit resamples it, and busy enough that no encoder gets an easy ride.
+QImage cardFace(int seed)
+{
+    QImage image(1050, 662, imaging::kOpaqueFormat);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < image.width() * 3; ++x)
+            line[x] = uchar((x * 7 + y * 13 + seed * 31) ^ (x * y >> 5));
+    }
+    return image;
+}
+
+struct Bench
+{
+    QTemporaryDir out;
+    std::unique_ptr<PdfFileDialogs> dialogs;
+    QPrinter printer;
+    std::vector<std::unique_ptr<imaging::LayeredImage>> cards;
+
+    Bench()
+    {
+        app::setApplicationFolderForTesting(QStringLiteral(TESS_APP_DIR));
+        dialogs = std::make_unique<PdfFileDialogs>(out.filePath(QStringLiteral("page.pdf")));
+        setDialogs(dialogs.get());
+        for (int i = 0; i < 10; ++i) {
+            cards.push_back(std::make_unique<imaging::LayeredImage>());
+            cards.back()->currentLayer().setBitmap(cardFace(i));
+        }
+    }
+    ~Bench()
+    {
+        setDialogs(nullptr);
+        app::setApplicationFolderForTesting(QString());
+    }
+};
+
+void report(benchmark::State &state, const printing::PrintOutcome &outcome)
+{
+    if (outcome.status != printing::PrintOutcome::Status::Printed)
+        state.SkipWithError(outcome.error.isEmpty() ? "not printed" : qPrintable(outcome.error));
+}
+
+// Ten cards into the ten slots of the A4 sheet through the generic job.
+void BM_A4SheetJob(benchmark::State &state)
+{
+    Bench bench;
+    printing::PrintJobValues values{*printing::templateInfo(QStringLiteral("df001.dat")), {}, {}, false, {}};
+    for (int slot = 1; slot <= 10; ++slot)
+        values.fills.push_back(printing::SlotFill{slot, bench.cards[size_t(slot - 1)].get()});
+    for (auto _ : state)
+        report(state, printing::PrintJob(bench.printer, nullptr).run(values));
+}
+
+// Code 3, the Epson card tray: one card, not turned.
+void BM_EpsonTrayJob(benchmark::State &state)
+{
+    Bench bench;
+    const printing::PdfPrintContext context{*bench.cards[0], *bench.cards[1], bench.printer, nullptr};
+    for (auto _ : state)
+        report(state, *printing::runPdfPrintTarget(3, context));
+}
+
+// Code 1, the Canon card tray: the same with the quarter turn there and back.
+void BM_CanonTrayJob(benchmark::State &state)
+{
+    Bench bench;
+    const printing::PdfPrintContext context{*bench.cards[0], *bench.cards[1], bench.printer, nullptr};
+    for (auto _ : state)
+        report(state, *printing::runPdfPrintTarget(1, context));
+}
+
+void BM_A4SheetLoad(benchmark::State &state)
+{
+    const QString path = QStringLiteral(TESS_APP_DIR "/df001.dat");
+    for (auto _ : state) {
+        imaging::LayeredImage templ;
+        if (!imaging::loadPsdLayers(templ, path))
+            state.SkipWithError("df001.dat does not load");
+        benchmark::DoNotOptimize(templ.layerCount());
+    }
+}
+
+void BM_A4SheetFlatten(benchmark::State &state)
+{
+    imaging::LayeredImage loaded;
+    if (!imaging::loadPsdLayers(loaded, QStringLiteral(TESS_APP_DIR "/df001.dat")))
+        state.SkipWithError("df001.dat does not load");
+    for (auto _ : state) {
+        QImage page = loaded.renderOpaque();
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+
+// Step 7 alone: the flattened A4 sheet written as a PDF page.
+void BM_A4SheetPrint(benchmark::State &state)
+{
+    Bench bench;
+    imaging::LayeredImage loaded;
+    if (!imaging::loadPsdLayers(loaded, QStringLiteral(TESS_APP_DIR "/df001.dat")))
+        state.SkipWithError("df001.dat does not load");
+    const QImage page = loaded.renderOpaque();
+    dialogs().printerSetup(nullptr, bench.printer);
+    for (auto _ : state) {
+        QString error;
+        if (!printer::printImage(bench.printer, page, {loaded.dpiX(), loaded.dpiY()}, {}, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_A4SheetJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EpsonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_A4SheetLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_A4SheetFlatten)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_A4SheetPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    // QPrinter needs an application object; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

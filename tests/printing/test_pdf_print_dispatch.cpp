@@ -1,0 +1,312 @@
+#include "platform/app/AppFolder.h"
+#include "platform/imaging/LayeredImage.h"
+#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintTargetChooser.h"
+#include "PrintJobFixture.h"
+#include "PrintedPages.h"
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tess;
+using namespace tess::printing;
+using namespace printjobtest;
+using imaging::Layer;
+using imaging::LayeredImage;
+using Status = PrintOutcome::Status;
+
+namespace {
+
+const QString kNoCardMessage = QStringLiteral("Please first load an Aadhar Card or any document to Print");
+const Quarters kFront{qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(230, 200, 20)};
+const Quarters kBack{qRgb(200, 40, 200), qRgb(20, 190, 200), qRgb(240, 120, 20), qRgb(60, 60, 60)};
+constexpr QRgb kPasted = qRgb(255, 0, 255);
+
+QImage bitmapOfSize(QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image(size, imaging::kOpaqueFormat);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A selection pasted onto the middle of a 1000 x 600 card, where the card's four
+// quarters meet, as "Add Selected =>" leaves it: a layer of its own, current.
+Layer pastedLayer()
+{
+    QImage bitmap(100, 100, imaging::kOpaqueFormat);
+    bitmap.fill(QColor(kPasted));
+    Layer layer(bitmap);
+    layer.setPosX(450);
+    layer.setPosY(250);
+    return layer;
+}
+
+// The chooser's answer: a click on one of its buttons, as the operator gives it.
+ScriptedDialogs::ExecHandler click(const QString &button)
+{
+    return [button](QDialog &dialog) {
+        auto *target = dialog.findChild<QAbstractButton *>(button);
+        if (!target)
+            return -1;
+        target->click();
+        return dialog.result();
+    };
+}
+
+int choosersAlive()
+{
+    int alive = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        alive += qobject_cast<PrintTargetChooser *>(widget) ? 1 : 0;
+    return alive;
+}
+
+} // namespace
+
+class TestPdfPrintDispatch : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void refusesWithoutCard_data();
+    void refusesWithoutCard();
+    void choosingNothingPrintsNothing_data();
+    void choosingNothingPrintsNothing();
+    void choiceFlattensBothCardsBeforeTheJob_data();
+    void choiceFlattensBothCardsBeforeTheJob();
+    void printsPastedLayerMergedIntoCard();
+    void routesEachCode_data();
+    void routesEachCode();
+
+private:
+    std::optional<PrintOutcome> click(int &PrintTo);
+
+    std::unique_ptr<QTemporaryDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_out;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<LayeredImage> m_front;
+    std::unique_ptr<LayeredImage> m_back;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+void TestPdfPrintDispatch::init()
+{
+    m_app = std::make_unique<QTemporaryDir>();
+    m_out = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_app->isValid() && m_out->isValid());
+    QVERIFY(testenv::copyAppData(m_app->path(), {QStringLiteral("psl800.dat"), QStringLiteral("cspf001.dat")}));
+    app::setApplicationFolderForTesting(m_app->path());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_front = std::make_unique<LayeredImage>();
+    m_front->currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
+    m_back = std::make_unique<LayeredImage>();
+    m_back->currentLayer().setBitmap(quarterCard(QSize(1000, 600), kBack));
+    m_printer = std::make_unique<QPrinter>();
+}
+
+void TestPdfPrintDispatch::cleanup()
+{
+    // The chooser is released on every way out of a click.
+    const int choosers = choosersAlive();
+    m_printer.reset();
+    m_front.reset();
+    m_back.reset();
+    m_dialogs.reset();
+    app::setApplicationFolderForTesting(QString());
+    m_out.reset();
+    m_app.reset();
+    QCOMPARE(choosers, 0);
+}
+
+std::optional<PrintOutcome> TestPdfPrintDispatch::click(int &PrintTo)
+{
+    return pdfPrintClick(PdfPrintContext{*m_front, *m_back, *m_printer, nullptr}, PrintTo);
+}
+
+void TestPdfPrintDispatch::refusesWithoutCard_data()
+{
+    QTest::addColumn<QSize>("front");
+    QTest::addColumn<QSize>("back");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("both cleared") << QSize(1, 1) << QSize(1, 1) << true;
+    QTest::newRow("front without any image") << QSize() << QSize(1, 1) << true;
+    QTest::newRow("two pixels wide is a card") << QSize(2, 1) << QSize(1, 1) << false;
+    QTest::newRow("two pixels high is a card") << QSize(1, 1) << QSize(1, 2) << false;
+    QTest::newRow("only the back loaded") << QSize(1, 1) << QSize(1000, 600) << false;
+}
+
+void TestPdfPrintDispatch::refusesWithoutCard()
+{
+    QFETCH(QSize, front);
+    QFETCH(QSize, back);
+    QFETCH(bool, refused);
+
+    m_front->currentLayer().setBitmap(bitmapOfSize(front));
+    m_back->currentLayer().setBitmap(bitmapOfSize(back));
+    int PrintTo = 0;
+
+    const std::optional<PrintOutcome> outcome = click(PrintTo);
+
+    QVERIFY2(!outcome, qPrintable(describe(outcome)));
+    QCOMPARE(m_dialogs->messages, refused ? QStringList{kNoCardMessage} : QStringList{});
+    QCOMPARE(m_dialogs->execTitles, refused ? QStringList{} : QStringList{QStringLiteral("Print To...")});
+}
+
+void TestPdfPrintDispatch::choosingNothingPrintsNothing_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Close/Cancel") << "btnClose";
+    QTest::newRow("title bar's close box") << "";
+}
+
+void TestPdfPrintDispatch::choosingNothingPrintsNothing()
+{
+    QFETCH(QString, how);
+
+    m_front->addLayer(pastedLayer());
+    m_front->setSelection(QRect(0, 0, 20, 20));
+    m_back->setSelection(QRect(0, 0, 20, 20));
+    QObject *owner = this;
+    m_dialogs->execAnswers.push_back([&owner, how](QDialog &dialog) {
+        owner = dialog.parent();
+        if (how.isEmpty()) {
+            dialog.reject();
+            return dialog.result();
+        }
+        return ::click(how)(dialog);
+    });
+    int PrintTo = 3; // the code an earlier print chose
+
+    const std::optional<PrintOutcome> outcome = click(PrintTo);
+
+    QVERIFY2(!outcome, qPrintable(describe(outcome)));
+    QVERIFY(owner == nullptr);
+    QCOMPARE(PrintTo, 0);
+    QVERIFY(!m_front->hasSelection());
+    QVERIFY(!m_back->hasSelection());
+    QCOMPARE(m_front->layerCount(), 2);
+    QCOMPARE(m_dialogs->printerDialogs, 0);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestPdfPrintDispatch::choiceFlattensBothCardsBeforeTheJob_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("templatePresent");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("printer dialog cancelled") << "btnPrintBack" << 4 << true << int(Status::Cancelled)
+                                              << QStringList{};
+    QTest::newRow("template missing") << "btnPrintBackCanon" << 2 << false << int(Status::TemplateMissing)
+                                      << QStringList{QStringLiteral("Cannot Locate Required Resources # 5")};
+}
+
+void TestPdfPrintDispatch::choiceFlattensBothCardsBeforeTheJob()
+{
+    QFETCH(QString, button);
+    QFETCH(int, code);
+    QFETCH(bool, templatePresent);
+    QFETCH(int, status);
+    QFETCH(QStringList, messages);
+
+    if (!templatePresent)
+        QVERIFY(QFile::remove(m_app->filePath(QStringLiteral("cspf001.dat"))));
+    m_front->addLayer(pastedLayer());
+    m_back->addLayer(pastedLayer());
+    m_dialogs->execAnswers.push_back(::click(button));
+    int PrintTo = 0;
+
+    const std::optional<PrintOutcome> outcome = click(PrintTo);
+
+    QVERIFY2(outcome && int(outcome->status) == status, qPrintable(describe(outcome)));
+    QCOMPARE(PrintTo, code);
+    QCOMPARE(m_dialogs->messages, messages);
+    for (LayeredImage *view : {m_front.get(), m_back.get()}) {
+        QCOMPARE(view->layerCount(), 1);
+        QCOMPARE(view->currentLayer().bitmap().size(), QSize(1000, 600));
+        QCOMPARE(view->currentLayer().bitmap().pixel(500, 300), kPasted);
+    }
+}
+
+void TestPdfPrintDispatch::printsPastedLayerMergedIntoCard()
+{
+    m_front->addLayer(pastedLayer());
+    m_dialogs->execAnswers.push_back(::click(QStringLiteral("btnPrintFront")));
+    const QString pdf = m_out->filePath(QStringLiteral("page.pdf"));
+    m_dialogs->printerAnswers.push_back(choosePdfFile(pdf));
+    int PrintTo = 0;
+
+    const std::optional<PrintOutcome> outcome = click(PrintTo);
+
+    QVERIFY2(outcome && outcome->status == Status::Printed, qPrintable(describe(outcome)));
+    QCOMPARE(PrintTo, 3);
+    const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
+    const TemplateSlot slot = templateSlot(m_app->filePath(QStringLiteral("psl800.dat")), 1);
+    const QRect card = printedSlot(slot, {0, -0.1, 0, 0});
+    const QString placed = checkCard(page, card, kFront);
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+    // The pasted square's middle, where the card's middle lands.
+    const QPoint middle = card.center();
+    QVERIFY2(qAbs(qRed(page.pixel(middle)) - 255) < 16 && qGreen(page.pixel(middle)) < 16,
+             qPrintable(describe(page.pixel(middle))));
+    // And on screen it stays merged for good.
+    QCOMPARE(m_front->layerCount(), 1);
+}
+
+void TestPdfPrintDispatch::routesEachCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // empty: no routine runs
+
+    const QString canon = QStringLiteral("Cannot Locate Required Resources # 5");
+    const QString epson = QStringLiteral("Cannot Locate Required Resources # 1");
+    const QString photo = QStringLiteral("Cannot Locate Required Resources # 4");
+    const QString l3110 = QStringLiteral("Cannot Locate Required Resources # 8");
+    const QString none;
+    const QString expected[] = {none, canon, canon, epson, epson, none, photo, none, l3110, l3110, none, none, none};
+    QTest::newRow("-1") << -1 << none;
+    for (int code = 0; code <= 12; ++code)
+        QTest::addRow("%d", code) << code << expected[code];
+}
+
+void TestPdfPrintDispatch::routesEachCode()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    // Without templates each routine gives itself away by the file it misses.
+    for (const QString &file : QDir(m_app->path()).entryList(QDir::Files))
+        QVERIFY(QFile::remove(m_app->filePath(file)));
+
+    const std::optional<PrintOutcome> outcome
+        = runPdfPrintTarget(code, PdfPrintContext{*m_front, *m_back, *m_printer, nullptr});
+
+    if (message.isEmpty()) {
+        QVERIFY2(!outcome, qPrintable(describe(outcome)));
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        QVERIFY2(outcome && outcome->status == Status::TemplateMissing, qPrintable(describe(outcome)));
+        QCOMPARE(m_dialogs->messages, QStringList{message});
+    }
+}
+
+QTEST_MAIN(TestPdfPrintDispatch)
+#include "test_pdf_print_dispatch.moc"

@@ -1,0 +1,372 @@
+#include "platform/app/AppFolder.h"
+#include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/psd/PsdFile.h"
+#include "printing/PdfPrintDispatch.h"
+#include "ImageCompare.h"
+#include "PrintJobFixture.h"
+#include "PrintedPages.h"
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tess;
+using namespace tess::printing;
+using namespace printjobtest;
+using imaging::Layer;
+using imaging::LayeredImage;
+using printer::PrintMargins;
+using Status = PrintOutcome::Status;
+
+Q_DECLARE_METATYPE(tess::printer::PrintMargins)
+
+namespace {
+
+const Quarters kFront{qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(230, 200, 20)};
+const Quarters kBack{qRgb(200, 40, 200), qRgb(20, 190, 200), qRgb(240, 120, 20), qRgb(60, 60, 60)};
+// Stands in for an empty card view's blank pixel; coloured so that its stretch
+// over a slot shows against the template's own white card.
+constexpr QRgb kBlankPixel = qRgb(90, 0, 160);
+
+const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLiteral("cspf001b.dat"),
+                             QStringLiteral("psl800.dat"), QStringLiteral("psl8001.dat"),
+                             QStringLiteral("df001.dat")};
+
+QImage onePixel(QRgb colour)
+{
+    QImage pixel(1, 1, imaging::kOpaqueFormat);
+    pixel.setPixel(0, 0, colour);
+    return pixel;
+}
+
+// A selection pasted onto a card as a layer of its own, as "Add Selected =>" does.
+Layer pastedLayer()
+{
+    QImage bitmap(60, 40, imaging::kOpaqueFormat);
+    bitmap.fill(QColor(255, 0, 255));
+    Layer layer(bitmap);
+    layer.setPosX(30);
+    layer.setPosY(20);
+    return layer;
+}
+
+// The template with its page layer moved off the canvas corner, which the
+// layered load answers with an extra blank layer beneath it.
+bool writeShiftedTemplate(const QString &path)
+{
+    imaging::PsdDocument document;
+    if (!imaging::readPsd(path, document) || document.layers.empty())
+        return false;
+    Layer &page = document.layers.front();
+    page.setBitmap(page.bitmap().copy(1, 0, page.bitmap().width() - 1, page.bitmap().height()));
+    page.setPosX(1);
+    return imaging::writePsd(path, document);
+}
+
+} // namespace
+
+class TestPrintJob : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void printsTarget_data();
+    void printsTarget();
+    void turnedCardComesBackBitForBit_data();
+    void turnedCardComesBackBitForBit();
+    void missingTemplateEndsProgram_data();
+    void missingTemplateEndsProgram();
+    void otherTemplatePrintsNothing_data();
+    void otherTemplatePrintsNothing();
+    void cancelledPrinterDialogPrintsNothing();
+    void printerFailureIsReturned();
+
+private:
+    std::optional<PrintOutcome> run(int code);
+    QString appFile(const QString &name) const { return m_app->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_out;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<LayeredImage> m_front;
+    std::unique_ptr<LayeredImage> m_back;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+void TestPrintJob::init()
+{
+    m_app = std::make_unique<QTemporaryDir>();
+    m_out = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_app->isValid() && m_out->isValid());
+    QVERIFY(testenv::copyAppData(m_app->path(), kTemplates));
+    app::setApplicationFolderForTesting(m_app->path());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_front = std::make_unique<LayeredImage>();
+    m_front->currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
+    m_back = std::make_unique<LayeredImage>();
+    m_back->currentLayer().setBitmap(quarterCard(QSize(900, 560), kBack));
+    m_printer = std::make_unique<QPrinter>();
+}
+
+void TestPrintJob::cleanup()
+{
+    m_printer.reset();
+    m_front.reset();
+    m_back.reset();
+    m_dialogs.reset();
+    app::setApplicationFolderForTesting(QString());
+    m_out.reset();
+    m_app.reset();
+}
+
+std::optional<PrintOutcome> TestPrintJob::run(int code)
+{
+    return runPdfPrintTarget(code, PdfPrintContext{*m_front, *m_back, *m_printer, nullptr});
+}
+
+void TestPrintJob::printsTarget_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("templateFile");
+    QTest::addColumn<int>("frontSlot"); // 0: the front is not printed
+    QTest::addColumn<int>("backSlot");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<PrintMargins>("margins");
+    QTest::addColumn<bool>("backBlank");
+
+    const PrintMargins none{};
+    // A tenth of an inch above the printable area: 60 dots at 600 dpi, cut off by the page.
+    const PrintMargins epsonTray{0, -0.1, 0, 0};
+    const PrintMargins photoSheet{0.01, 0, 0, 0};
+    QTest::newRow("1 Canon front") << 1 << "cspf001.dat" << 1 << 0 << true << none << false;
+    QTest::newRow("2 Canon back") << 2 << "cspf001.dat" << 0 << 1 << true << none << false;
+    // The card shows through slot 2 of psl800.dat, which prints what the file holds there: nothing.
+    QTest::newRow("3 Epson front") << 3 << "psl800.dat" << 1 << 0 << false << epsonTray << false;
+    QTest::newRow("4 Epson back") << 4 << "psl800.dat" << 0 << 1 << false << epsonTray << false;
+    QTest::newRow("6 4x6") << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << false;
+    QTest::newRow("6 4x6, only the front loaded") << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << true;
+    QTest::newRow("8 Epson L3110 front") << 8 << "cspf001b.dat" << 1 << 0 << true << none << false;
+    QTest::newRow("9 Epson L3110 back") << 9 << "cspf001b.dat" << 0 << 1 << true << none << false;
+}
+
+void TestPrintJob::printsTarget()
+{
+    QFETCH(int, code);
+    QFETCH(QString, templateFile);
+    QFETCH(int, frontSlot);
+    QFETCH(int, backSlot);
+    QFETCH(bool, turned);
+    QFETCH(PrintMargins, margins);
+    QFETCH(bool, backBlank);
+
+    if (backBlank)
+        m_back->currentLayer().setBitmap(onePixel(kBlankPixel));
+    m_front->setSelection(QRect(10, 10, 100, 50));
+    m_back->setSelection(QRect(0, 0, 1, 1));
+    const QString pdf = m_out->filePath(QStringLiteral("page.pdf"));
+    m_dialogs->printerAnswers.push_back(choosePdfFile(pdf));
+
+    const std::optional<PrintOutcome> outcome = run(code);
+
+    QVERIFY2(outcome && outcome->status == Status::Printed, qPrintable(describe(outcome)));
+    QCOMPARE(m_dialogs->printerDialogs, 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(printedpages::pageCount(pdf), 1);
+    const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
+
+    const struct { int slot; Quarters card; } printed[] = {
+        {frontSlot, kFront},
+        {backSlot, backBlank ? plain(kBlankPixel) : kBack},
+    };
+    for (const auto &[slot, card] : printed) {
+        if (slot == 0)
+            continue;
+        const TemplateSlot where = templateSlot(appFile(templateFile), slot);
+        QVERIFY(!where.rect.isEmpty());
+        const QString placed = checkCard(page, printedSlot(where, margins), turned ? turnedCounterClockwise(card) : card);
+        QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
+    }
+    // A target deselects the views it prints and no other.
+    QCOMPARE(m_front->hasSelection(), frontSlot == 0);
+    QCOMPARE(m_back->hasSelection(), backSlot == 0);
+}
+
+void TestPrintJob::turnedCardComesBackBitForBit_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("front");
+
+    QTest::newRow("1 Canon front") << 1 << true;
+    QTest::newRow("2 Canon back") << 2 << false;
+    QTest::newRow("8 Epson L3110 front") << 8 << true;
+    QTest::newRow("9 Epson L3110 back") << 9 << false;
+}
+
+void TestPrintJob::turnedCardComesBackBitForBit()
+{
+    QFETCH(int, code);
+    QFETCH(bool, front);
+
+    LayeredImage &view = front ? *m_front : *m_back;
+    // Odd sizes and every pixel different: any turn left over, or any resample, shows.
+    const QImage card = printedpages::pattern(301, 187);
+    view.currentLayer().setBitmap(card);
+    const Layer before = view.currentLayer();
+    int repaints = 0;
+    QString shownOnRepaint;
+    connect(&view, &LayeredImage::changed, this, [&] {
+        ++repaints;
+        shownOnRepaint = compareImages(view.currentLayer().bitmap(), card);
+    });
+    m_dialogs->printerAnswers.push_back(choosePdfFile(m_out->filePath(QStringLiteral("page.pdf"))));
+
+    const std::optional<PrintOutcome> outcome = run(code);
+
+    QVERIFY2(outcome && outcome->status == Status::Printed, qPrintable(describe(outcome)));
+    QCOMPARE(view.layerCount(), 1);
+    const Layer &after = view.currentLayer();
+    QCOMPARE(after.bitmap().format(), card.format());
+    const QString same = compareImages(after.bitmap(), card);
+    QVERIFY2(same.isEmpty(), qPrintable(same));
+    QCOMPARE(after.rect(), before.rect());
+    QCOMPARE(after.hasDisplaySize(), before.hasDisplaySize());
+    // The view repaints once, after the turn back: the turned card never shows.
+    QCOMPARE(repaints, 1);
+    QVERIFY2(shownOnRepaint.isEmpty(), qPrintable(shownOnRepaint));
+}
+
+void TestPrintJob::missingTemplateEndsProgram_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("templateFile");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("1") << 1 << "cspf001.dat" << "Cannot Locate Required Resources # 5";
+    QTest::newRow("2") << 2 << "cspf001.dat" << "Cannot Locate Required Resources # 5";
+    QTest::newRow("3") << 3 << "psl800.dat" << "Cannot Locate Required Resources # 1";
+    QTest::newRow("4") << 4 << "psl800.dat" << "Cannot Locate Required Resources # 1";
+    QTest::newRow("6") << 6 << "psl8001.dat" << "Cannot Locate Required Resources # 4";
+    QTest::newRow("8") << 8 << "cspf001b.dat" << "Cannot Locate Required Resources # 8";
+    QTest::newRow("9") << 9 << "cspf001b.dat" << "Cannot Locate Required Resources # 8";
+}
+
+void TestPrintJob::missingTemplateEndsProgram()
+{
+    QFETCH(int, code);
+    QFETCH(QString, templateFile);
+    QFETCH(QString, message);
+
+    QVERIFY(QFile::remove(appFile(templateFile)));
+    // A folder of that name is no template either.
+    QVERIFY(QDir(m_app->path()).mkdir(templateFile));
+    m_front->setSelection(QRect(0, 0, 10, 10));
+    m_back->setSelection(QRect(0, 0, 10, 10));
+    m_front->addLayer(pastedLayer());
+
+    const std::optional<PrintOutcome> outcome = run(code);
+
+    QVERIFY2(outcome && outcome->status == Status::TemplateMissing, qPrintable(describe(outcome)));
+    QCOMPARE(m_dialogs->messages, QStringList{message});
+    QCOMPARE(m_dialogs->terminateRequests, 1);
+    QCOMPARE(m_dialogs->printerDialogs, 0);
+    QVERIFY(m_front->hasSelection());
+    QVERIFY(m_back->hasSelection());
+    QCOMPARE(m_front->layerCount(), 2);
+}
+
+void TestPrintJob::otherTemplatePrintsNothing_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("templateFile");
+    QTest::addColumn<QString>("replacement"); // another template's file, or what to write
+
+    QTest::newRow("1: three layers") << 1 << "cspf001.dat" << "psl800.dat";
+    QTest::newRow("3: two layers") << 3 << "psl800.dat" << "cspf001.dat";
+    QTest::newRow("6: eleven layers") << 6 << "psl8001.dat" << "df001.dat";
+    QTest::newRow("8: three layers") << 8 << "cspf001b.dat" << "psl8001.dat";
+    QTest::newRow("2: not a Photoshop file") << 2 << "cspf001.dat" << "garbage";
+    QTest::newRow("9: an empty file") << 9 << "cspf001b.dat" << "empty";
+    QTest::newRow("4: page layer off the canvas corner") << 4 << "psl800.dat" << "shifted";
+}
+
+void TestPrintJob::otherTemplatePrintsNothing()
+{
+    QFETCH(int, code);
+    QFETCH(QString, templateFile);
+    QFETCH(QString, replacement);
+
+    const QString path = appFile(templateFile);
+    if (replacement == QLatin1String("shifted")) {
+        QVERIFY(writeShiftedTemplate(path));
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (replacement.endsWith(QLatin1String(".dat"))) {
+            QVERIFY(QFile::copy(appFile(replacement), path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (replacement == QLatin1String("garbage"))
+                file.write(QByteArray("8BPS this is no layered image at all").repeated(20));
+        }
+    }
+    m_front->addLayer(pastedLayer());
+    const QString pdf = m_out->filePath(QStringLiteral("page.pdf"));
+    m_dialogs->printerAnswers.push_back(choosePdfFile(pdf));
+
+    const std::optional<PrintOutcome> outcome = run(code);
+
+    QVERIFY2(outcome && outcome->status == Status::WrongLayerCount, qPrintable(describe(outcome)));
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_dialogs->terminateRequests, 0);
+    QCOMPARE(m_dialogs->printerDialogs, 1);
+    QVERIFY(!QFile::exists(pdf));
+    // Step 6 never came: the pasted layer is still apart from the card.
+    QCOMPARE(m_front->layerCount(), 2);
+}
+
+void TestPrintJob::cancelledPrinterDialogPrintsNothing()
+{
+    m_front->addLayer(pastedLayer());
+    m_front->setSelection(QRect(0, 0, 10, 10));
+    m_back->setSelection(QRect(0, 0, 10, 10));
+    m_dialogs->printerAnswers.push_back([](QPrinter &) { return false; });
+
+    const std::optional<PrintOutcome> outcome = run(6);
+
+    QVERIFY2(outcome && outcome->status == Status::Cancelled, qPrintable(describe(outcome)));
+    QCOMPARE(m_dialogs->printerDialogs, 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_dialogs->terminateRequests, 0);
+    QVERIFY(!m_front->hasSelection());
+    QVERIFY(!m_back->hasSelection());
+    QCOMPARE(m_front->layerCount(), 2);
+    QVERIFY(QDir(m_out->path()).isEmpty());
+}
+
+void TestPrintJob::printerFailureIsReturned()
+{
+    const QImage card = printedpages::pattern(320, 200);
+    m_front->currentLayer().setBitmap(card);
+    const QString unwritable = m_out->filePath(QStringLiteral("no such folder/page.pdf"));
+    m_dialogs->printerAnswers.push_back(choosePdfFile(unwritable));
+
+    const std::optional<PrintOutcome> outcome = run(1);
+
+    QVERIFY2(outcome && outcome->status == Status::Failed, qPrintable(describe(outcome)));
+    QVERIFY2(outcome->error.contains(unwritable), qPrintable(outcome->error));
+    // The job reports nothing itself: the caller hands the error to the default report.
+    QVERIFY(m_dialogs->messages.isEmpty());
+    const QString same = compareImages(m_front->currentLayer().bitmap(), card);
+    QVERIFY2(same.isEmpty(), qPrintable(same));
+}
+
+QTEST_MAIN(TestPrintJob)
+#include "test_print_job.moc"

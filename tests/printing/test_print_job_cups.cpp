@@ -1,0 +1,126 @@
+#include "platform/app/AppFolder.h"
+#include "platform/imaging/LayeredImage.h"
+#include "printing/PdfPrintDispatch.h"
+#include "PrintJobFixture.h"
+#include "PrintedPages.h"
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace tess;
+using namespace tess::printing;
+using namespace printjobtest;
+
+namespace {
+
+const QString kQueue = QStringLiteral("PDF");
+const Quarters kFront{qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(230, 200, 20)};
+const Quarters kBack{qRgb(200, 40, 200), qRgb(20, 190, 200), qRgb(240, 120, 20), qRgb(60, 60, 60)};
+
+// Where the cups-pdf queue puts the current user's files: test.sh says so in
+// TESS_CUPS_PDF_DIR; cups-pdf's usual setting is ~/PDF of the submitting user.
+QString outputFolder()
+{
+    const QString configured = qEnvironmentVariable("TESS_CUPS_PDF_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    const passwd *user = getpwuid(getuid());
+    return QString::fromLocal8Bit(user ? user->pw_dir : qgetenv("HOME").constData()) + QStringLiteral("/PDF");
+}
+
+// The finished PDF whose name starts with `title` (cups-pdf names its files after
+// the job title), or "" while there is none or it is still being written.
+QString finishedOutput(const QString &folder, const QString &title)
+{
+    const QStringList names = QDir(folder).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    for (const QString &name : names) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+            continue;
+        file.seek(file.size() - 16);
+        if (file.read(16).contains("%%EOF"))
+            return file.fileName();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPrintJobCups : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void printsCardsThroughQueue();
+};
+
+// The whole job on a real queue: the operator picks "PDF" in the printer dialog,
+// and the file that the queue writes shows both cards of the 4x6 target in
+// their slots.
+void TestPrintJobCups::printsCardsThroughQueue()
+{
+    if (QPrinterInfo::printerInfo(kQueue).isNull())
+        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+
+    QTemporaryDir app;
+    QVERIFY(app.isValid());
+    QVERIFY(testenv::copyAppData(app.path(), {QStringLiteral("psl8001.dat")}));
+    app::setApplicationFolderForTesting(app.path());
+    const auto restoreFolder = qScopeGuard([] { app::setApplicationFolderForTesting(QString()); });
+
+    imaging::LayeredImage front;
+    front.currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
+    imaging::LayeredImage back;
+    back.currentLayer().setBitmap(quarterCard(QSize(900, 560), kBack));
+    ScriptedDialogs dialogs;
+    const QString title = QStringLiteral("tess-job-") + QUuid::createUuid().toString(QUuid::Id128);
+    dialogs.printerAnswers.push_back([title](QPrinter &printer) {
+        printer.setPrinterName(kQueue);
+        // Only so that the test finds its file among the queue's others.
+        printer.setDocName(title);
+        return true;
+    });
+    QPrinter printer(QPrinter::HighResolution);
+
+    const std::optional<PrintOutcome> outcome = runPdfPrintTarget(6, PdfPrintContext{front, back, printer, nullptr});
+
+    QVERIFY2(outcome && outcome->status == PrintOutcome::Status::Printed, qPrintable(describe(outcome)));
+    QCOMPARE(printer.printerName(), kQueue);
+    const QString folder = outputFolder();
+    QString output;
+    // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
+    QTRY_VERIFY2_WITH_TIMEOUT(!(output = finishedOutput(folder, title)).isEmpty(),
+                              qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
+    const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
+
+    QCOMPARE(printedpages::pageCount(output), 1);
+    const QImage page = printedpages::renderPage(output, 0, kRenderDpi);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
+    const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
+    const printer::PrintMargins margins{0.01, 0, 0, 0};
+    const int dpi = printer.resolution();
+    const QString templ = app.filePath(QStringLiteral("psl8001.dat"));
+
+    const QRect frontSlot = printedSlot(templateSlot(templ, 1), margins, dpi).translated(printableCorner);
+    QString placed = checkCard(page, frontSlot, kFront);
+    QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("front: ") + placed));
+    const QRect backSlot = printedSlot(templateSlot(templ, 2), margins, dpi).translated(printableCorner);
+    placed = checkCard(page, backSlot, kBack);
+    QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("back: ") + placed));
+}
+
+QTEST_MAIN(TestPrintJobCups)
+#include "test_print_job_cups.moc"
