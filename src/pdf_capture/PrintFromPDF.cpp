@@ -207,6 +207,8 @@ void TfrmPrintFromPDF::createLabels()
     for (const LabelSpec &spec : kLabels) {
         auto *label = new QLabel(QString::fromLatin1(spec.caption), this);
         label->setObjectName(QLatin1String(spec.name));
+        // A file name is shown as it is, even one that looks like markup.
+        label->setTextFormat(Qt::PlainText);
         if (spec.fontPixels > 0)
             label->setFont(app::tahoma(spec.fontPixels, spec.bold));
         if (spec.colour.isValid())

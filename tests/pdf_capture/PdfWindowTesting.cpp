@@ -1,16 +1,24 @@
 #include "PdfWindowTesting.h"
 
+#include "CardPdf.h"
+#include "ImageCompare.h"
+#include "MiniPdf.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
 
 #include "pdf_capture/PasswordDlg.h"
+#include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
 #include "platform/views/VectorView.h"
 #include "platform/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace pdfwindow {
 
@@ -108,6 +116,92 @@ int reportedBox(const QWidget &window, ScriptedDialogs &dialogs)
 QImage expectedFace(const QImage &page, const QRect &rect)
 {
     return page.copy(rect & page.rect());
+}
+
+QString faceDifference(const QWidget &window, bool front, const QRect &rect)
+{
+    return compareImages(faceBitmap(window, front), expectedFace(pageBitmap(window), rect));
+}
+
+QString extractedState(const QWidget &window, bool front)
+{
+    tess::views::ImageView *view = cardView(window, front);
+    const tess::imaging::LayeredImage &card = view->image();
+    if (card.layerCount() != 1 || card.currentLayerIndex() != 0 || card.hasSelection())
+        return QStringLiteral("not a single current layer without selection");
+    if (!card.layer(0).locked || card.layer(0).PosX() != 0 || card.layer(0).PosY() != 0)
+        return QStringLiteral("layer 0 not locked at 0,0");
+    const QSize shown = view->viewGeometry().displaySize();
+    const QSize room = view->viewGeometry().viewportSize();
+    if (shown.width() > room.width() || shown.height() > room.height()
+        || (shown.width() < room.width() - 1 && shown.height() < room.height() - 1))
+        return QStringLiteral("not fitted: %1x%2 in %3x%4")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(room.width())
+            .arg(room.height());
+    return QString();
+}
+
+bool adjustEnabled(const QWidget &window, bool front)
+{
+    return control<QWidget>(window, front ? "btnAdjustFront" : "btnAdjustBack")->isEnabled();
+}
+
+void choosePreset(const QWidget &window, int index)
+{
+    auto *presets = control<QComboBox>(window, "cboPresets");
+    presets->setCurrentIndex(index);
+    Q_EMIT presets->activated(index);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeTestDocuments(const QString &folder)
+{
+    const auto path = [&folder](const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+    if (!cardpdf::write(path("card.pdf")))
+        return false;
+    if (cardpdf::haveQpdf() && !cardpdf::encrypt(path("card.pdf"), path("locked.pdf"), QStringLiteral("secret")))
+        return false;
+
+    minipdf::Page green;
+    green.mediaBox = minipdf::Box{0, 0, 595.2, 841.92};
+    green.content = minipdf::fill({0, 0, 595.2, 841.92}, QColor(0, 200, 0));
+    minipdf::Page huge; // 200 inches square: far more pixels than any page may have
+    huge.mediaBox = minipdf::Box{0, 0, 14400, 14400};
+
+    const QByteArray pdf = contentOf(path("card.pdf"));
+    QByteArray noise(4096, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    return minipdf::write(path("green.pdf"), {green}) && minipdf::write(path("huge.pdf"), {huge})
+        && writeFile(path("truncated.pdf"), pdf.left(pdf.size() / 2)) && writeFile(path("noise.pdf"), noise)
+        && writeFile(path("empty.pdf"), QByteArray()) && picture.save(path("picture.pdf"), "PNG");
+}
+
+WindowUnderTest::WindowUnderTest()
+    : form(std::make_unique<tess::TfrmPrintFromPDF>())
+{
+}
+
+WindowUnderTest::~WindowUnderTest()
+{
+    form.reset();
+    if (QFile::exists(folder.cropMemoryPath()))
+        ::chmod(qPrintable(folder.cropMemoryPath()), 0644);
 }
 
 } // namespace pdfwindow
