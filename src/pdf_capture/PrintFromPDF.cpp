@@ -1,6 +1,5 @@
 #include "pdf_capture/PrintFromPDF.h"
 
-#include "pdf_capture/FaceExtraction.h"
 #include "pdf_capture/PdfWindowPictures.h"
 #include "pdf_capture/Presets.h"
 #include "platform/app/AppFolder.h"
@@ -39,7 +38,6 @@ constexpr QSize kDesignClient(968, 616);
 constexpr int kFontPixels = 10;
 
 const QColor kPageViewBackground(160, 160, 164);
-const QColor kFrontBoxFill(255, 255, 212);
 constexpr int kBoxOutlineWidth = 2;
 constexpr int kBoxPickDistance = 20; ///< screen pixels
 constexpr QSize kBlankPage(768, 576);

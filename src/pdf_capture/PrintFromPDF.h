@@ -3,6 +3,7 @@
 #include "pdf_capture/CardRect.h"
 #include "platform/widgets/AnchorLayout.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QPrinter>
 #include <QString>
@@ -85,6 +86,10 @@ private:
     void emptySide(pdfcapture::CardSide side);
     views::ImageView *cardView(pdfcapture::CardSide side) const;
     widgets::SpeedButton *adjustButton(pdfcapture::CardSide side) const;
+
+    // Fill colours of the crop boxes: hatched pale yellow for the front, navy for the back.
+    static constexpr QColor kFrontBoxFill{255, 255, 212};
+    static constexpr QColor kBackBoxFill{0, 0, 128};
 
     // --- Data ---
     QString AppPath;       ///< the application folder, with its trailing delimiter

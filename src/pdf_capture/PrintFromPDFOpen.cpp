@@ -30,9 +30,6 @@ using pdfcapture::CardSide;
 // Qt matches name filters case-sensitively on Linux; both spellings are common.
 const QString kPdfFilter = QStringLiteral("Adobe PDF (*.PDF *.pdf)");
 
-const QColor kFrontBoxFill(255, 255, 212);
-const QColor kBackBoxFill(0, 0, 128);
-
 // A failure of the open that no step handles itself; the open handler reports it.
 class OpenError : public std::runtime_error
 {
