@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
 #include "platform/app/DesignUnits.h"
 #include "platform/app/Fonts.h"
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+
+#include <memory>
 
 namespace tess {
 
@@ -113,8 +116,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::btnOpenPrintAadharCardClick()
 {
-    // HOOK: create TfrmPrintFromPDF, run it modally through tess::dialogs().exec()
-    // and destroy it afterwards, also when the run ends by an exception.
+    // Destroyed however the modal run ends.
+    const auto form = std::make_unique<TfrmPrintFromPDF>();
+    dialogs().exec(*form);
 }
 
 void TfrmMain::btnScanAndPrintClick()

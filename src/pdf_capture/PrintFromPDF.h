@@ -1,0 +1,181 @@
+#pragma once
+
+#include "pdf_capture/CardRect.h"
+#include "platform/widgets/AnchorLayout.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPrinter>
+#include <QString>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tess {
+
+namespace pdf {
+class PdfDocument;
+}
+namespace views {
+class ImageView;
+class VectorView;
+} // namespace views
+namespace widgets {
+class SpeedButton;
+}
+
+// The "Print From PDF file" window: page 1 of an identity document with the
+// front and back crop boxes on it, the two card faces cut along them, the five
+// sheet rows and the buttons of every step up to printing. The main window
+// creates it, runs it modally through the dialog seam and destroys it.
+//
+// Controls carry the names the handlers know them by. The window's own
+// handlers live in PrintFromPDF.cpp (creation, resizing, zoom, diagnostics)
+// and PrintFromPDFOpen.cpp (opening, crop boxes, extraction); every other
+// area adds its handlers in a file of its own.
+class TfrmPrintFromPDF : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmPrintFromPDF(QWidget *parent = nullptr);
+    ~TfrmPrintFromPDF() override;
+
+    // The print target code (1 to 11, 0 none) of the print being dispatched.
+    int PrintTo = 0;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // --- Creation and the window as a whole (PrintFromPDF.cpp) ---
+    void createControls();
+    void createButtons();
+    void createLabels();
+    void createViews();
+    void placeControl(QWidget *control, const QRect &design, widgets::Anchors anchors);
+    void connectHandlers();
+    void FormCreate();
+    void FormResize();
+    void FormClose();
+    void btnCloseClick();
+    void Fit1Click();
+    void Zoom1Click();
+    void ievMainObjectClick(int handle);
+    void imgOpenAadharSiteClick();
+    void Button1Click();
+
+    // --- Opening a document, crop boxes, extraction (PrintFromPDFOpen.cpp) ---
+    void btnOpenPDFClick();
+    void openSteps(const QString &fileName);
+    void RenderPage1();
+    void SetupCropRects();
+    void placeCropBox(const QColor &fill, const pdfcapture::CardRect &rect);
+    void cboPresetsChange();
+    void btnExtractFrontClick();
+    void btnExtractBackClick();
+    void btnEmptyFrontClick();
+    void btnEmptyBackClick();
+    void extractSide(pdfcapture::CardSide side);
+    void emptySide(pdfcapture::CardSide side);
+    views::ImageView *cardView(pdfcapture::CardSide side) const;
+    widgets::SpeedButton *adjustButton(pdfcapture::CardSide side) const;
+
+    // Fill colours of the crop boxes: hatched pale yellow for the front, navy for the back.
+    static constexpr QColor kFrontBoxFill{255, 255, 212};
+    static constexpr QColor kBackBoxFill{0, 0, 128};
+
+    // --- Data ---
+    QString AppPath;       ///< the application folder, with its trailing delimiter
+    int SelectedObjID = 0; ///< the crop box worked on last: 0 front, 1 back
+    std::unique_ptr<pdf::PdfDocument> QP; ///< the document opened last; none before and after a cancelled open
+    views::ImageView *ActiveIE = nullptr; ///< the sheet row chosen last
+    QPrinter PrinterSetupDialog1;         ///< the printer the printer setup dialog chooses, kept for the window's life
+
+    widgets::AnchorLayout *m_layout = nullptr;
+    bool m_minimised = false; ///< as FormResize last saw the window
+
+    // --- Top row ---
+    QLabel *lblTitle = nullptr;
+    widgets::SpeedButton *btnOpenPDF = nullptr;
+    QLabel *lblPDFFileName = nullptr;
+    widgets::SpeedButton *Zoom1 = nullptr;
+    widgets::SpeedButton *Fit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *cboPresets = nullptr;
+
+    // --- Page view and its mouse tools ---
+    views::VectorView *ievMain = nullptr;
+    widgets::SpeedButton *btnMoveTool = nullptr;
+    widgets::SpeedButton *btnScrollTool = nullptr;
+    widgets::SpeedButton *btnSelectTool = nullptr;
+
+    // --- Actions on the faces ---
+    widgets::SpeedButton *btnExtractFront = nullptr;
+    widgets::SpeedButton *btnAdjustFront = nullptr;
+    widgets::SpeedButton *btnCloneFront = nullptr;
+    widgets::SpeedButton *btnRotateFront = nullptr;
+    widgets::SpeedButton *btnTransferSelectedToFront = nullptr;
+    widgets::SpeedButton *btnExtractBack = nullptr;
+    widgets::SpeedButton *btnAdjustBack = nullptr;
+    widgets::SpeedButton *btnRotateBack = nullptr;
+    widgets::SpeedButton *btnTransferSelectedToBack = nullptr;
+
+    // --- Card views and their mouse tools ---
+    views::ImageView *ieFront = nullptr;
+    widgets::SpeedButton *btnMoveToolFront = nullptr;
+    widgets::SpeedButton *btnScrollToolFront = nullptr;
+    widgets::SpeedButton *btnSelectToolFront = nullptr;
+    widgets::SpeedButton *btnEmptyFront = nullptr;
+    views::ImageView *ieBack = nullptr;
+    widgets::SpeedButton *btnMoveToolBack = nullptr;
+    widgets::SpeedButton *btnScrollToolBack = nullptr;
+    widgets::SpeedButton *btnSelectToolBack = nullptr;
+    widgets::SpeedButton *btnEmptyBack = nullptr;
+
+    // --- Sheet rows ---
+    QLabel *Label2 = nullptr;
+    widgets::SpeedButton *btnAddFrontLeft1 = nullptr;
+    widgets::SpeedButton *btnAddFrontRight1 = nullptr;
+    widgets::SpeedButton *btnAddToRozovaSeheet = nullptr;
+    widgets::SpeedButton *btnRemoveFromRozovaSeheet = nullptr;
+    widgets::SpeedButton *btnAddBackLeft2 = nullptr;
+    widgets::SpeedButton *btnAddBackRight2 = nullptr;
+    views::ImageView *ieVavoruVarid01 = nullptr;
+    views::ImageView *ieVavoruVarid02 = nullptr;
+    views::ImageView *ieVavoruVarid03 = nullptr;
+    views::ImageView *ieVavoruVarid04 = nullptr;
+    views::ImageView *ieVavoruVarid05 = nullptr;
+    QWidget *shpRect = nullptr; ///< red frame around the chosen row
+    int m_shpRectClientWidth = 0; ///< the window width shpRect was last placed for
+
+    // --- Web page of the identity authority ---
+    QWidget *imgOpenAadharSite = nullptr;
+
+    // --- Printing (the hidden buttons are print targets of "&Print") ---
+    widgets::SpeedButton *btnPrint = nullptr;
+    widgets::SpeedButton *btnClose = nullptr;
+    widgets::SpeedButton *btnPrintFrontCanon = nullptr;
+    widgets::SpeedButton *btnPrintBackCanon = nullptr;
+    widgets::SpeedButton *btnPrintFront = nullptr;
+    widgets::SpeedButton *btnPrintBack = nullptr;
+    widgets::SpeedButton *btnPrintBoth = nullptr;
+    widgets::SpeedButton *btnPrintOnRozovaFormat = nullptr;
+
+    // --- Mobile number text layer (hidden) ---
+    QLabel *Label3 = nullptr;
+    QLineEdit *edtMobile = nullptr;
+    widgets::SpeedButton *btnAddMobileNumH = nullptr;
+    widgets::SpeedButton *btnAddMobileNumCV = nullptr;
+
+    // --- Diagnostics (hidden) ---
+    QPushButton *Button1 = nullptr;
+};
+
+} // namespace tess
