@@ -134,8 +134,6 @@ TfrmPrintFromPDF::~TfrmPrintFromPDF() = default;
 
 void TfrmPrintFromPDF::placeControl(QWidget *control, const QRect &design, widgets::Anchors anchors)
 {
-    // Exactly the anchored rectangle, whatever size the control would like.
-    control->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     // Placed now as well, so that views fitted during creation fit their real size.
     control->setGeometry(design);
     m_layout->addWidget(control, design, anchors);

@@ -77,9 +77,15 @@ QLayoutItem *AnchorLayout::takeAt(int index)
 void AnchorLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    for (const Entry &entry : m_entries)
-        entry.item->setGeometry(anchoredGeometry(entry.design, entry.anchors, m_designClient, rect.size())
-                                    .translated(rect.topLeft()));
+    for (const Entry &entry : m_entries) {
+        const QRect place =
+            anchoredGeometry(entry.design, entry.anchors, m_designClient, rect.size()).translated(rect.topLeft());
+        // The design rectangle is the control's size, whatever its size policy would prefer.
+        if (QWidget *widget = entry.item->widget())
+            widget->setGeometry(place);
+        else
+            entry.item->setGeometry(place);
+    }
 }
 
 } // namespace tess::widgets
