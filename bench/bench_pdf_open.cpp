@@ -2,19 +2,16 @@
 // operator sits through after choosing a PDF, against poppler's own pdftoppm
 // doing the same render on the same file.
 #include "IdentityDocument.h"
+#include "PdftoppmReference.h"
 #include "platform/pdf/PageImage.h"
 #include "platform/pdf/PdfDocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -36,21 +33,7 @@ BENCHMARK(BM_OpenAndRenderPage1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pdftoppm(benchmark::State &state)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty()) {
-        state.SkipWithError("pdftoppm (poppler-utils) is not installed");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(tool, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
-                             QStringLiteral("-l"), QStringLiteral("1"), g_pdf});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            state.SkipWithError("pdftoppm failed");
-            return;
-        }
-    }
+    benchdoc::runPdftoppmPage1(state, g_pdf);
 }
 BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -65,34 +48,6 @@ void BM_ToPageImage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ToPageImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Console output plus the ratio of our open-and-render to pdftoppm.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            // With repetitions the median stands for the benchmark.
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                m_ms[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto ours = m_ms.find("BM_OpenAndRenderPage1");
-        const auto tool = m_ms.find("BM_Pdftoppm");
-        if (ours != m_ms.end() && tool != m_ms.end() && tool->second > 0)
-            std::printf("open + render page 1 / pdftoppm: %.2f\n", ours->second / tool->second);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
 
 } // namespace
 
@@ -110,7 +65,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter reporter;
+    benchdoc::RatioReporter reporter("BM_OpenAndRenderPage1", "BM_Pdftoppm", "open + render page 1 / pdftoppm");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

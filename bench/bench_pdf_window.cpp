@@ -4,6 +4,7 @@
 // twice, remember the boxes, paint), against poppler's pdftoppm rendering
 // the same page of the same file.
 #include "IdentityDocument.h"
+#include "PdftoppmReference.h"
 #include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
@@ -18,13 +19,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -85,50 +82,9 @@ BENCHMARK(BM_OpenAndRenderPage1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pdftoppm(benchmark::State &state)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty()) {
-        state.SkipWithError("pdftoppm (poppler-utils) is not installed");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(tool, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
-                             QStringLiteral("-l"), QStringLiteral("1"), g_pdf});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            state.SkipWithError("pdftoppm failed");
-            return;
-        }
-    }
+    benchdoc::runPdftoppmPage1(state, g_pdf);
 }
 BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Console output plus the ratio of the window's road to pdftoppm.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                m_ms[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto ours = m_ms.find("BM_OpenToFacesShown");
-        const auto tool = m_ms.find("BM_Pdftoppm");
-        if (ours != m_ms.end() && tool != m_ms.end() && tool->second > 0)
-            std::printf("open PDF to both faces shown / pdftoppm: %.2f\n", ours->second / tool->second);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
 
 // A desktop of 1920 x 1080 for the maximised window, without a display.
 bool useOffscreenDesktop(const QString &folder)
@@ -192,7 +148,7 @@ int main(int argc, char **argv)
         g_form = &form;
         form.show();
         QCoreApplication::processEvents();
-        RatioReporter reporter;
+        benchdoc::RatioReporter reporter("BM_OpenToFacesShown", "BM_Pdftoppm", "open PDF to both faces shown / pdftoppm");
         benchmark::RunSpecifiedBenchmarks(&reporter);
         if (!dialogs.messages.isEmpty()) {
             std::fprintf(stderr, "unexpected message: %s\n", qPrintable(dialogs.messages.first()));
