@@ -29,6 +29,10 @@ struct Quarters
     QRgb bottomRight;
 };
 
+// Two cards whose quarters differ from each other and from the templates' white.
+inline const Quarters kFront{qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(230, 200, 20)};
+inline const Quarters kBack{qRgb(200, 40, 200), qRgb(20, 190, 200), qRgb(240, 120, 20), qRgb(60, 60, 60)};
+
 // The quarters of the same card turned a quarter turn counter-clockwise: its top
 // edge becomes its left edge.
 Quarters turnedCounterClockwise(const Quarters &card);

@@ -28,8 +28,6 @@ using Status = PrintOutcome::Status;
 namespace {
 
 const QString kNoCardMessage = QStringLiteral("Please first load an Aadhar Card or any document to Print");
-const Quarters kFront{qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(230, 200, 20)};
-const Quarters kBack{qRgb(200, 40, 200), qRgb(20, 190, 200), qRgb(240, 120, 20), qRgb(60, 60, 60)};
 constexpr QRgb kPasted = qRgb(255, 0, 255);
 
 QImage bitmapOfSize(QSize size)

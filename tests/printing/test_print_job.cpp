@@ -28,8 +28,6 @@ Q_DECLARE_METATYPE(tess::printer::PrintMargins)
 
 namespace {
 
-const Quarters kFront{qRgb(220, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 220), qRgb(230, 200, 20)};
-const Quarters kBack{qRgb(200, 40, 200), qRgb(20, 190, 200), qRgb(240, 120, 20), qRgb(60, 60, 60)};
 // Stands in for an empty card view's blank pixel; coloured so that its stretch
 // over a slot shows against the template's own white card.
 constexpr QRgb kBlankPixel = qRgb(90, 0, 160);

@@ -1,7 +1,13 @@
 #include "PrintedPages.h"
 #include "ImageCompare.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <poppler-qt6.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -54,6 +60,29 @@ QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLef
             if (onRing && printed.rect().contains(x, y) && printed.pixel(x, y) != qRgb(255, 255, 255))
                 return QStringLiteral("ink next to the image at %1,%2").arg(x).arg(y);
         }
+    return {};
+}
+
+QString cupsPdfOutputFolder()
+{
+    const QString configured = qEnvironmentVariable("TESS_CUPS_PDF_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    const passwd *user = getpwuid(getuid());
+    return QString::fromLocal8Bit(user ? user->pw_dir : qgetenv("HOME").constData()) + QStringLiteral("/PDF");
+}
+
+QString finishedCupsOutput(const QString &folder, const QString &title)
+{
+    const QStringList names = QDir(folder).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    for (const QString &name : names) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+            continue;
+        file.seek(file.size() - 16);
+        if (file.read(16).contains("%%EOF"))
+            return file.fileName();
+    }
     return {};
 }
 

@@ -20,4 +20,12 @@ int pageCount(const QString &pdfFile);
 // `tolerance` levels, on white paper all round it; else what is wrong.
 QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLeft, int tolerance = 0);
 
+// Where the cups-pdf queue writes the current user's files: test.sh says so in
+// TESS_CUPS_PDF_DIR; cups-pdf's usual setting is ~/PDF of the submitting user.
+QString cupsPdfOutputFolder();
+
+// The finished PDF in `folder` whose name starts with `title` (cups-pdf names its
+// files after the job title), or "" while there is none or it is still being written.
+QString finishedCupsOutput(const QString &folder, const QString &title);
+
 } // namespace printedpages
