@@ -3,7 +3,13 @@
 #include <QImage>
 #include <QString>
 
+enum class AlphaCompare {
+    Straight,      ///< colour and alpha as stored
+    Premultiplied, ///< colour weighted by alpha: a transparent pixel's colour does not count
+};
+
 // Compares two images channel by channel (as ARGB). Returns an empty string when
 // they agree within `tolerance` levels, else a description of the first
 // differing pixel, ready for QVERIFY2.
-QString compareImages(const QImage &actual, const QImage &expected, int tolerance = 0);
+QString compareImages(const QImage &actual, const QImage &expected, int tolerance = 0,
+                      AlphaCompare alpha = AlphaCompare::Straight);

@@ -12,28 +12,6 @@ using namespace tess::imaging;
 
 namespace {
 
-// Compares colour as it is seen (premultiplied by alpha) and alpha itself: the
-// colour of a nearly transparent pixel is too ill-defined to hold to a tolerance.
-QString comparePremultiplied(const QImage &actual, const QImage &expected, int tolerance)
-{
-    if (actual.size() != expected.size())
-        return compareImages(actual, expected);
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage e = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const QRgb *pe = reinterpret_cast<const QRgb *>(e.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pe[x])), std::abs(qGreen(pa[x]) - qGreen(pe[x])),
-                                    std::abs(qBlue(pa[x]) - qBlue(pe[x])), std::abs(qAlpha(pa[x]) - qAlpha(pe[x]))});
-            if (d > tolerance)
-                return QStringLiteral("premultiplied pixel (%1,%2) is #%3, expected #%4")
-                    .arg(x).arg(y).arg(pa[x], 8, 16, QLatin1Char('0')).arg(pe[x], 8, 16, QLatin1Char('0'));
-        }
-    }
-    return QString();
-}
-
 QImage solid(int w, int h, QColor colour, QImage::Format format)
 {
     QImage image(w, h, format);
@@ -111,7 +89,7 @@ void TestResample::agreesWithImageMagick()
 
     const QImage actual = resample(input, expected.width(), expected.height());
     QCOMPARE(actual.format(), input.format());
-    const QString difference = comparePremultiplied(actual, expected, 2);
+    const QString difference = compareImages(actual, expected, 2, AlphaCompare::Premultiplied);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
