@@ -2,6 +2,7 @@
 
 #include "pdf_capture/PdfWindowPictures.h"
 #include "pdf_capture/Presets.h"
+#include "pdf_capture/SheetRows.h"
 #include "platform/app/AppFolder.h"
 #include "platform/app/Fonts.h"
 #include "platform/dialogs/Dialogs.h"
@@ -22,6 +23,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 namespace tess {
 
@@ -168,9 +170,11 @@ void TfrmPrintFromPDF::createControls()
     placeControl(imgOpenAadharSite, QRect(873, 3, 87, 56), AnchorTopRight);
 
     // Outside the layout: it frames whichever row was clicked, and keeps its
-    // distance to the right edge while hidden too (see resizeEvent).
+    // distance to the right edge while hidden too (see resizeEvent). It lies
+    // over the row it frames, which must still get every click.
     shpRect = new RedFrame(this);
     shpRect->setObjectName(QStringLiteral("shpRect"));
+    shpRect->setAttribute(Qt::WA_TransparentForMouseEvents);
     shpRect->hide();
     shpRect->setGeometry(731, 91, 226, 88);
     m_shpRectClientWidth = kDesignClient.width();
@@ -353,22 +357,64 @@ void TfrmPrintFromPDF::createViews()
         row->setAutoShrink(true);
         *rows[i] = row;
     }
+    m_sheetRows = std::make_unique<pdfcapture::SheetRows>(
+        pdfcapture::SheetRows::Rows{ieVavoruVarid01->image(), ieVavoruVarid02->image(), ieVavoruVarid03->image(),
+                                    ieVavoruVarid04->image(), ieVavoruVarid05->image()},
+        ieFront->image(), ieBack->image(), this);
 }
 
 void TfrmPrintFromPDF::connectHandlers()
 {
     using T = TfrmPrintFromPDF;
-    connect(btnOpenPDF, &QAbstractButton::clicked, this, &T::btnOpenPDFClick);
-    connect(Zoom1, &QAbstractButton::clicked, this, &T::Zoom1Click);
-    connect(Fit1, &QAbstractButton::clicked, this, &T::Fit1Click);
+    const std::pair<QAbstractButton *, void (T::*)()> clicks[] = {
+        {btnOpenPDF, &T::btnOpenPDFClick},
+        {Zoom1, &T::Zoom1Click},
+        {Fit1, &T::Fit1Click},
+        {btnMoveTool, &T::btnMoveToolClick},
+        {btnScrollTool, &T::btnScrollToolClick},
+        {btnSelectTool, &T::btnSelectToolClick},
+        {btnExtractFront, &T::btnExtractFrontClick},
+        {btnAdjustFront, &T::btnAdjustFrontClick},
+        {btnRotateFront, &T::btnRotateFrontClick},
+        {btnTransferSelectedToFront, &T::btnTransferSelectedToFrontClick},
+        {btnExtractBack, &T::btnExtractBackClick},
+        {btnAdjustBack, &T::btnAdjustBackClick},
+        {btnRotateBack, &T::btnRotateBackClick},
+        {btnTransferSelectedToBack, &T::btnTransferSelectedToBackClick},
+        {btnMoveToolFront, &T::btnMoveToolFrontClick},
+        {btnScrollToolFront, &T::btnScrollToolFrontClick},
+        {btnSelectToolFront, &T::btnSelectToolFrontClick},
+        {btnEmptyFront, &T::btnEmptyFrontClick},
+        {btnMoveToolBack, &T::btnMoveToolBackClick},
+        {btnScrollToolBack, &T::btnScrollToolBackClick},
+        {btnSelectToolBack, &T::btnSelectToolBackClick},
+        {btnEmptyBack, &T::btnEmptyBackClick},
+        {btnAddFrontLeft1, &T::btnAddFrontLeft1Click},
+        {btnAddFrontRight1, &T::btnAddFrontRight1Click},
+        {btnAddToRozovaSeheet, &T::btnAddToRozovaSeheetClick},
+        {btnRemoveFromRozovaSeheet, &T::btnRemoveFromRozovaSeheetClick},
+        {btnAddBackLeft2, &T::btnAddBackLeft2Click},
+        {btnAddBackRight2, &T::btnAddBackRight2Click},
+        {btnPrint, &T::btnPrintClick},
+        {btnClose, &T::btnCloseClick},
+        {btnPrintFrontCanon, &T::btnPrintFrontCanonClick},
+        {btnPrintBackCanon, &T::btnPrintBackCanonClick},
+        {btnPrintFront, &T::btnPrintFrontClick},
+        {btnPrintBack, &T::btnPrintBackClick},
+        {btnPrintBoth, &T::btnPrintBothClick},
+        {btnAddMobileNumH, &T::btnAddMobileNumHClick},
+        {btnAddMobileNumCV, &T::btnAddMobileNumCVClick},
+        {Button1, &T::Button1Click},
+    };
+    // "Stamp/Clone Front" and "Print Rozova/A4..." have no routine yet.
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this, handler);
+
     connect(cboPresets, &QComboBox::activated, this, &T::cboPresetsChange);
     connect(ievMain, &views::VectorView::objectClicked, this, &T::ievMainObjectClick);
-    connect(btnExtractFront, &QAbstractButton::clicked, this, &T::btnExtractFrontClick);
-    connect(btnExtractBack, &QAbstractButton::clicked, this, &T::btnExtractBackClick);
-    connect(btnEmptyFront, &QAbstractButton::clicked, this, &T::btnEmptyFrontClick);
-    connect(btnEmptyBack, &QAbstractButton::clicked, this, &T::btnEmptyBackClick);
-    connect(btnClose, &QAbstractButton::clicked, this, &T::btnCloseClick);
-    connect(Button1, &QAbstractButton::clicked, this, &T::Button1Click);
+    // One handler for all five rows, told which row was clicked.
+    for (views::ImageView *row : sheetRowViews())
+        connect(row, &views::ImageView::clicked, this, [this, row] { ieVavoruVarid01Click(row); });
 }
 
 void TfrmPrintFromPDF::FormCreate()
@@ -401,8 +447,7 @@ void TfrmPrintFromPDF::FormCreate()
         dialogs().message(this, QStringLiteral("Cannot locate VavoruVarid.dat") + QLatin1Char('\r') + layout);
         return;
     }
-    for (views::ImageView *row : {ieVavoruVarid01, ieVavoruVarid02, ieVavoruVarid03, ieVavoruVarid04,
-                                  ieVavoruVarid05}) {
+    for (views::ImageView *row : sheetRowViews()) {
         imaging::loadPsdLayers(row->image(), layout);
         row->fit();
     }

@@ -8,7 +8,9 @@
 #include <QPrinter>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -20,6 +22,13 @@ namespace tess {
 namespace pdf {
 class PdfDocument;
 }
+namespace pdfcapture {
+class SheetRows;
+}
+namespace printing {
+struct PdfPrintContext;
+struct PrintOutcome;
+} // namespace printing
 namespace views {
 class ImageView;
 class VectorView;
@@ -34,9 +43,11 @@ class SpeedButton;
 // creates it, runs it modally through the dialog seam and destroys it.
 //
 // Controls carry the names the handlers know them by. The window's own
-// handlers live in PrintFromPDF.cpp (creation, resizing, zoom, diagnostics)
-// and PrintFromPDFOpen.cpp (opening, crop boxes, extraction); every other
-// area adds its handlers in a file of its own.
+// handlers live in PrintFromPDF.cpp (creation, resizing, zoom, diagnostics),
+// PrintFromPDFOpen.cpp (opening, crop boxes, extraction), PrintFromPDFTools.cpp
+// (mouse tools, adjustments, pasted regions, the mobile number),
+// PrintFromPDFSheetRows.cpp (the sheet rows) and PrintFromPDFPrint.cpp
+// (printing); what they compute lives in plain classes beside the window.
 class TfrmPrintFromPDF : public QDialog
 {
     Q_OBJECT
@@ -91,12 +102,62 @@ private:
     static constexpr QColor kFrontBoxFill{255, 255, 212};
     static constexpr QColor kBackBoxFill{0, 0, 128};
 
+    // --- Mouse tools, adjustments, pasted regions, mobile number (PrintFromPDFTools.cpp) ---
+    void btnAdjustFrontClick();
+    void btnAdjustBackClick();
+    void btnRotateFrontClick();
+    void btnRotateBackClick();
+    void btnTransferSelectedToFrontClick();
+    void btnTransferSelectedToBackClick();
+    void btnMoveToolClick();
+    void btnScrollToolClick();
+    void btnSelectToolClick();
+    void btnMoveToolFrontClick();
+    void btnScrollToolFrontClick();
+    void btnSelectToolFrontClick();
+    void btnMoveToolBackClick();
+    void btnScrollToolBackClick();
+    void btnSelectToolBackClick();
+    void AddMobileTextH(views::ImageView &card, const QString &text);
+    void AddMobileTextV(views::ImageView &card, const QString &text);
+    void btnAddMobileNumHClick();
+    void btnAddMobileNumCVClick();
+    QString typedMobileNumber() const;
+
+    // --- Sheet rows (PrintFromPDFSheetRows.cpp) ---
+    void btnAddFrontLeft1Click();
+    void btnAddFrontRight1Click();
+    void btnAddBackLeft2Click();
+    void btnAddBackRight2Click();
+    void btnAddToRozovaSeheetClick();
+    void btnRemoveFromRozovaSeheetClick();
+    void ieVavoruVarid01Click(views::ImageView *Sender);
+    // The sheet row chosen last, or none: the sheet rows keep which one it is.
+    views::ImageView *ActiveIE() const;
+    std::array<views::ImageView *, 5> sheetRowViews() const;
+
+    // --- Printing (PrintFromPDFPrint.cpp) ---
+    void btnPrintClick();
+    void btnPrintFrontCanonClick();
+    void btnPrintBackCanonClick();
+    void btnPrintFrontClick();
+    void btnPrintBackClick();
+    void btnPrintBothClick();
+    void PrintEpsonL3110Front();
+    void PrintEpsonL3110Back();
+    void printTarget(int code);
+    printing::PdfPrintContext printContext();
+    void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);
+
     // --- Data ---
     QString AppPath;       ///< the application folder, with its trailing delimiter
     int SelectedObjID = 0; ///< the crop box worked on last: 0 front, 1 back
     std::unique_ptr<pdf::PdfDocument> QP; ///< the document opened last; none before and after a cancelled open
-    views::ImageView *ActiveIE = nullptr; ///< the sheet row chosen last
-    QPrinter PrinterSetupDialog1;         ///< the printer the printer setup dialog chooses, kept for the window's life
+    std::unique_ptr<pdfcapture::SheetRows> m_sheetRows; ///< over the five rows and the two card views
+    // The printer the printer setup dialog chooses, kept for the window's life so
+    // that the operator's choices hold from one print to the next. Cards print at
+    // the printer's own resolution, not the screen's.
+    QPrinter PrinterSetupDialog1{QPrinter::HighResolution};
 
     widgets::AnchorLayout *m_layout = nullptr;
     bool m_minimised = false; ///< as FormResize last saw the window

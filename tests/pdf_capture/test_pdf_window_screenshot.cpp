@@ -1,6 +1,7 @@
 // Shows the PDF window maximised on a real X display with a document opened
-// and both faces cut, and keeps a screenshot of it in the build folder so its
-// look can be inspected.
+// and both faces cut, then with the faces touched up and two sheet rows
+// filled, and keeps screenshots of it in the build folder so its look can be
+// inspected.
 #include "pdf_capture/PrintFromPDF.h"
 
 #include "CardPdf.h"
@@ -8,9 +9,10 @@
 #include "ScriptedDialogs.h"
 
 #include "platform/app/Fonts.h"
-#include "platform/views/ImageView.h"
+#include "platform/views/VectorView.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -19,7 +21,36 @@ class TestPdfWindowScreenshot : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void screenshot();
+    void screenshotAfterEditing();
 };
+
+namespace {
+
+QImage grab(const QWidget &form)
+{
+    // Let the window manager settle and the paints reach the X server.
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+    const QRect frame = form.geometry();
+    return form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+void drag(tess::views::ImageView &view, QPoint from, QPoint to)
+{
+    QWidget *viewport = view.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(viewport, from + (to - from) * step / 4);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
+} // namespace
 
 void TestPdfWindowScreenshot::screenshot()
 {
@@ -39,14 +70,7 @@ void TestPdfWindowScreenshot::screenshot()
     QTRY_VERIFY(form.isMaximized());
     pdfwindow::openPdf(form, dialogs, pdf);
     QCOMPARE(dialogs.messages, QStringList());
-    // Let the window manager settle and the paints reach the X server.
-    QTest::qWait(200);
-    QCoreApplication::processEvents();
-
-    const QRect frame = form.geometry();
-    const QImage shot =
-        form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    const QImage shot = grab(form);
     QCOMPARE(shot.size(), form.size());
     const QString file = QStringLiteral(TESS_SCREENSHOT_DIR "/pdf_window.png");
     QVERIFY(shot.save(file));
@@ -60,6 +84,58 @@ void TestPdfWindowScreenshot::screenshot()
     QVERIFY2(qAbs(shown.red() - red.red()) < 12 && qAbs(shown.green() - red.green()) < 12
                  && qAbs(shown.blue() - red.blue()) < 12,
              qPrintable(shown.name()));
+}
+
+void TestPdfWindowScreenshot::screenshotAfterEditing()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display");
+
+    pdfwindow::AppFolder folder;
+    QVERIFY(folder.isValid());
+    ScriptedDialogs dialogs;
+    QTemporaryDir docs;
+    const QString pdf = docs.filePath(QStringLiteral("card.pdf"));
+    QVERIFY(cardpdf::write(pdf));
+
+    tess::TfrmPrintFromPDF form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.isMaximized());
+    pdfwindow::openPdf(form, dialogs, pdf);
+    pdfwindow::click(form, "btnAddFrontLeft1");
+    pdfwindow::click(form, "btnAddBackRight2");
+
+    // The number first: the text rule would take away a pasted layer lying on top.
+    pdfwindow::control<QLineEdit>(form, "edtMobile")->setText(QStringLiteral("9876543210"));
+    pdfwindow::click(form, "btnAddMobileNumH");
+    // A piece of the page's heading band pasted onto the front and dragged into it.
+    tess::views::VectorView &page = *pdfwindow::pageView(form);
+    pdfwindow::click(form, "btnSelectTool");
+    drag(page, page.imageToScreen(QPoint(200, 120)), page.imageToScreen(QPoint(700, 240)));
+    pdfwindow::click(form, "btnTransferSelectedToFront");
+    tess::views::ImageView &front = *pdfwindow::cardView(form, true);
+    const QPoint grip = front.imageToScreen(front.image().layer(2).rect().center());
+    drag(front, grip, grip + QPoint(40, 60));
+    QCOMPARE(front.image().layerCount(), 3);
+    QTest::mouseClick(pdfwindow::control<tess::views::ImageView>(form, "ieVavoruVarid02")->viewport(),
+                      Qt::LeftButton);
+    QCOMPARE(dialogs.messages, QStringList());
+
+    const QImage shot = grab(form);
+    const QString file = QStringLiteral(TESS_SCREENSHOT_DIR "/pdf_window_edited.png");
+    QVERIFY(shot.save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+
+    // The red frame around row 2, and the front's top-left quarter in row 1's left slot.
+    const QWidget *frame = pdfwindow::control<QWidget>(form, "shpRect");
+    const QColor edge = shot.pixelColor(frame->geometry().left() + frame->width() / 2, frame->geometry().top());
+    QVERIFY2(near(edge, Qt::red), qPrintable(edge.name()));
+    auto *row1 = pdfwindow::control<tess::views::ImageView>(form, "ieVavoruVarid01");
+    const QRect slot = row1->image().layer(1).rect();
+    const QPoint inSlot = row1->viewport()->mapTo(
+        &form, row1->imageToScreen(slot.topLeft() + QPoint(slot.width() / 4, slot.height() / 4)));
+    QVERIFY2(near(shot.pixelColor(inSlot), cardpdf::kFrontColours[0]), qPrintable(shot.pixelColor(inSlot).name()));
 }
 
 int main(int argc, char *argv[])

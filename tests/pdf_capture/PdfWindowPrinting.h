@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CardPdf.h"
+#include "PrintJobFixture.h"
+#include "ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+// What the tests that print from the PDF window share.
+namespace pdfwindowprint {
+
+// The templates the window's print targets load.
+inline const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLiteral("cspf001b.dat"),
+                                    QStringLiteral("psl800.dat"), QStringLiteral("psl8001.dat")};
+
+// "Print To..." answered by a click on one of its target buttons, as the operator gives it.
+inline ScriptedDialogs::ExecHandler chooseTarget(const QString &button)
+{
+    return [button](QDialog &dialog) {
+        auto *target = dialog.findChild<QAbstractButton *>(button);
+        if (!target)
+            return int(QDialog::Rejected);
+        target->click();
+        return dialog.result();
+    };
+}
+
+// The quarters of the front or back card of cardpdf's document.
+inline printjobtest::Quarters cardQuarters(bool front)
+{
+    const QColor *colours = front ? cardpdf::kFrontColours : cardpdf::kBackColours;
+    return {colours[0].rgb(), colours[1].rgb(), colours[2].rgb(), colours[3].rgb()};
+}
+
+} // namespace pdfwindowprint

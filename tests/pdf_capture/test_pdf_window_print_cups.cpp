@@ -1,0 +1,134 @@
+// Printing from the PDF window through a real CUPS queue: the operator picks
+// the queue "PDF" in the printer dialog, and the file that cups-pdf writes
+// shows the document's two faces in the 4x6 sheet's slots.
+#include "pdf_capture/PrintFromPDF.h"
+
+#include "CardPdf.h"
+#include "PdfWindowPrinting.h"
+#include "PdfWindowTesting.h"
+#include "PrintJobFixture.h"
+#include "PrintedPages.h"
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QTest>
+#include <QUuid>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace pdfwindow;
+using namespace pdfwindowprint;
+using namespace printjobtest;
+
+namespace {
+
+const QString kQueue = QStringLiteral("PDF");
+
+// Where the cups-pdf queue puts the current user's files: test.sh says so in
+// TESS_CUPS_PDF_DIR; cups-pdf's usual setting is ~/PDF of the submitting user.
+QString outputFolder()
+{
+    const QString configured = qEnvironmentVariable("TESS_CUPS_PDF_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    const passwd *user = getpwuid(getuid());
+    return QString::fromLocal8Bit(user ? user->pw_dir : qgetenv("HOME").constData()) + QStringLiteral("/PDF");
+}
+
+// The finished PDF whose name starts with `title` (cups-pdf names its files after
+// the job title), or "" while there is none or it is still being written.
+QString finishedOutput(const QString &folder, const QString &title)
+{
+    const QStringList names = QDir(folder).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    for (const QString &name : names) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+            continue;
+        file.seek(file.size() - 16);
+        if (file.read(16).contains("%%EOF"))
+            return file.fileName();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPdfWindowPrintCups : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void printsThroughQueue();
+};
+
+void TestPdfWindowPrintCups::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Tessaron"));
+}
+
+void TestPdfWindowPrintCups::printsThroughQueue()
+{
+    if (QPrinterInfo::printerInfo(kQueue).isNull())
+        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+
+    QTemporaryDir docs;
+    QVERIFY(docs.isValid());
+    const QString card = docs.filePath(QStringLiteral("card.pdf"));
+    QVERIFY(cardpdf::write(card));
+    WindowUnderTest w;
+    QVERIFY(w.folder.isValid());
+    QVERIFY(testenv::copyAppData(w.folder.path(), kTemplates));
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    openPdf(*w.form, w.dialogs, card);
+    QCOMPARE(w.dialogs.messages, QStringList());
+
+    const QString title = QStringLiteral("tess-window-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QPrinter *chosen = nullptr;
+    w.dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintBoth")));
+    w.dialogs.printerAnswers.push_back([&](QPrinter &printer) {
+        chosen = &printer;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(kQueue);
+        // Only so that the test finds its file among the queue's others.
+        printer.setDocName(title);
+        return true;
+    });
+    click(*w.form, "btnPrint");
+
+    QCOMPARE(w.dialogs.messages, QStringList());
+    QCOMPARE(w.form->PrintTo, 6);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->printerName(), kQueue);
+    const QString folder = outputFolder();
+    QString output;
+    // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
+    QTRY_VERIFY2_WITH_TIMEOUT(!(output = finishedOutput(folder, title)).isEmpty(),
+                              qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
+    const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
+
+    QCOMPARE(printedpages::pageCount(output), 1);
+    const QImage page = printedpages::renderPage(output, 0, kRenderDpi);
+    QPageLayout layout = chosen->pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
+    const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
+    const tess::printer::PrintMargins photoSheet{0.01, 0, 0, 0};
+    const QString templ = w.folder.filePath(QStringLiteral("psl8001.dat"));
+    for (const auto &[slot, front] : {std::pair{1, true}, std::pair{2, false}}) {
+        const QRect where =
+            printedSlot(templateSlot(templ, slot), photoSheet, chosen->resolution()).translated(printableCorner);
+        const QString placed = checkCard(page, where, cardQuarters(front));
+        QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
+    }
+}
+
+QTEST_MAIN(TestPdfWindowPrintCups)
+#include "test_pdf_window_print_cups.moc"
