@@ -57,8 +57,8 @@ QString mobileNumberText(const QString &typed);
 void AddMobileTextH(imaging::LayeredImage &card, const QString &text);
 void AddMobileTextV(imaging::LayeredImage &card, const QString &text);
 
-// "Add H" / "Add V": the typed number as a text layer on the front card.
-// Nothing happens (false) when the front holds no card or nothing is typed.
-bool addMobileNumber(imaging::LayeredImage &front, const QString &typed, TextOrientation orientation);
+// What "Add H" / "Add V" put onto the front card: the typed number, trimmed;
+// empty (nothing to add) when the front holds no card or nothing is typed.
+QString mobileNumberToAdd(const imaging::LayeredImage &front, const QString &typed);
 
 } // namespace tess::pdfcapture

@@ -122,7 +122,6 @@ private:
     void AddMobileTextV(views::ImageView &card, const QString &text);
     void btnAddMobileNumHClick();
     void btnAddMobileNumCVClick();
-    QString typedMobileNumber() const;
 
     // --- Sheet rows (PrintFromPDFSheetRows.cpp) ---
     void btnAddFrontLeft1Click();
@@ -143,8 +142,6 @@ private:
     void btnPrintFrontClick();
     void btnPrintBackClick();
     void btnPrintBothClick();
-    void PrintEpsonL3110Front();
-    void PrintEpsonL3110Back();
     void printTarget(int code);
     printing::PdfPrintContext printContext();
     void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);

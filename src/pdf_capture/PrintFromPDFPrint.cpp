@@ -56,14 +56,4 @@ void TfrmPrintFromPDF::btnPrintBothClick()
     printTarget(6);
 }
 
-void TfrmPrintFromPDF::PrintEpsonL3110Front()
-{
-    printTarget(8);
-}
-
-void TfrmPrintFromPDF::PrintEpsonL3110Back()
-{
-    printTarget(9);
-}
-
 } // namespace tess

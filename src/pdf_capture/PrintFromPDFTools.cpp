@@ -96,21 +96,15 @@ void TfrmPrintFromPDF::AddMobileTextV(views::ImageView &card, const QString &tex
     pdfcapture::AddMobileTextV(card.image(), text);
 }
 
-QString TfrmPrintFromPDF::typedMobileNumber() const
-{
-    // No number goes onto a front without a card.
-    return ieFront->image().isEmpty() ? QString() : pdfcapture::mobileNumberText(edtMobile->text());
-}
-
 void TfrmPrintFromPDF::btnAddMobileNumHClick()
 {
-    if (const QString number = typedMobileNumber(); !number.isEmpty())
+    if (const QString number = pdfcapture::mobileNumberToAdd(ieFront->image(), edtMobile->text()); !number.isEmpty())
         AddMobileTextH(*ieFront, number);
 }
 
 void TfrmPrintFromPDF::btnAddMobileNumCVClick()
 {
-    if (const QString number = typedMobileNumber(); !number.isEmpty())
+    if (const QString number = pdfcapture::mobileNumberToAdd(ieFront->image(), edtMobile->text()); !number.isEmpty())
         AddMobileTextV(*ieFront, number);
 }
 

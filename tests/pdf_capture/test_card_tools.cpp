@@ -404,20 +404,10 @@ void TestCardTools::mobileNumber()
     QFETCH(QString, text);
 
     QCOMPARE(mobileNumberText(typed), text);
-    for (TextOrientation orientation : {TextOrientation::Horizontal, TextOrientation::Vertical}) {
-        LayeredImage card;
-        if (front)
-            loadFace(card, QSize(998, 615));
-        const bool applies = front && !text.isEmpty();
-        QCOMPARE(addMobileNumber(card, typed, orientation), applies);
-        QCOMPARE(card.layerCount(), applies ? 2 : 1);
-        if (!applies)
-            continue;
-        QImage expected = renderTextLayer(text);
-        if (orientation == TextOrientation::Vertical)
-            expected = imaging::rotatedQuarterTurns(expected, 1);
-        QVERIFY(compareImages(card.layer(1).bitmap(), expected).isEmpty());
-    }
+    LayeredImage card;
+    if (front)
+        loadFace(card, QSize(998, 615));
+    QCOMPARE(mobileNumberToAdd(card, typed), front ? text : QString());
 }
 
 QTEST_MAIN(TestCardTools)

@@ -20,9 +20,6 @@
 #include <QTest>
 #include <QUuid>
 
-#include <pwd.h>
-#include <unistd.h>
-
 using namespace pdfwindow;
 using namespace pdfwindowprint;
 using namespace printjobtest;
@@ -30,33 +27,6 @@ using namespace printjobtest;
 namespace {
 
 const QString kQueue = QStringLiteral("PDF");
-
-// Where the cups-pdf queue puts the current user's files: test.sh says so in
-// TESS_CUPS_PDF_DIR; cups-pdf's usual setting is ~/PDF of the submitting user.
-QString outputFolder()
-{
-    const QString configured = qEnvironmentVariable("TESS_CUPS_PDF_DIR");
-    if (!configured.isEmpty())
-        return configured;
-    const passwd *user = getpwuid(getuid());
-    return QString::fromLocal8Bit(user ? user->pw_dir : qgetenv("HOME").constData()) + QStringLiteral("/PDF");
-}
-
-// The finished PDF whose name starts with `title` (cups-pdf names its files after
-// the job title), or "" while there is none or it is still being written.
-QString finishedOutput(const QString &folder, const QString &title)
-{
-    const QStringList names = QDir(folder).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-    for (const QString &name : names) {
-        QFile file(QDir(folder).filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
-            continue;
-        file.seek(file.size() - 16);
-        if (file.read(16).contains("%%EOF"))
-            return file.fileName();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -107,10 +77,10 @@ void TestPdfWindowPrintCups::printsThroughQueue()
     QCOMPARE(w.form->PrintTo, 6);
     QVERIFY(chosen);
     QCOMPARE(chosen->printerName(), kQueue);
-    const QString folder = outputFolder();
+    const QString folder = printedpages::cupsPdfOutputFolder();
     QString output;
     // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
-    QTRY_VERIFY2_WITH_TIMEOUT(!(output = finishedOutput(folder, title)).isEmpty(),
+    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(),
                               qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
