@@ -53,7 +53,7 @@ public:
     int opacity = 255; ///< [0, 255] mapped to [0%, 100%]
     QString name;
 
-    // Copies image, position, size and display settings (ImageEn's Assign).
+    // Copies image, position, size and display settings.
     void Assign(const Layer &other) { *this = other; }
 
     // No image, or one of at most 1 x 1 pixel: holds no card.
