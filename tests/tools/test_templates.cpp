@@ -38,6 +38,8 @@ private Q_SLOTS:
     void unfilledSlotsPrintNothing_data();
     void unfilledSlotsPrintNothing();
     void sheetRowSlotsAreOutlinedCards();
+    void paperSheetGuidesStayPrintable_data();
+    void paperSheetGuidesStayPrintable();
 };
 
 void TestTemplates::shippedTemplate_data()
@@ -123,6 +125,48 @@ void TestTemplates::sheetRowSlotsAreOutlinedCards()
         QCOMPARE(slot.pixel(slot.width() / 2, slot.height() / 2), qRgb(255, 255, 255));
     }
     QVERIFY(image.layer(1).rect().right() < image.layer(2).rect().left());
+}
+
+void TestTemplates::paperSheetGuidesStayPrintable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("leftMargin"); // the target's own left margin, in template pixels
+
+    QTest::newRow("4x6") << "psl8001.dat" << 3; // 0.01 inch
+    QTest::newRow("Rozova/A4, PDF") << "df001.dat" << 0;
+    QTest::newRow("Rozova/A4, scan") << "df001Old.dat" << 0;
+}
+
+void TestTemplates::paperSheetGuidesStayPrintable()
+{
+    QFETCH(QString, file);
+    QFETCH(int, leftMargin);
+
+    // The page prints from the corner of the printable area, which most office
+    // printers keep a sixth of an inch in from every edge of the paper.
+    constexpr int kUnprintable = 50;
+    constexpr int kGuide = 2;
+    LayeredImage image;
+    QVERIFY(loadPsdLayers(image, QDir(testenv::appDir()).filePath(file)));
+    const QImage &page = image.layer(0).bitmap();
+    const QRect printable = QRect(QPoint(0, 0), page.size()).adjusted(kUnprintable, kUnprintable,
+                                                                       -kUnprintable, -kUnprintable);
+    for (int i = 1; i < image.layerCount(); ++i) {
+        const QRect slot = image.layer(i).rect();
+        const QRect onPaper = slot.adjusted(-kGuide, -kGuide, kGuide, kGuide)
+                                  .translated(kUnprintable + leftMargin, kUnprintable);
+        QVERIFY2(printable.contains(onPaper),
+                 qPrintable(QStringLiteral("slot %1 with its cutting guide is cut off by the printer's margins").arg(i)));
+        // A light-grey frame just outside the slot on every side, white beyond it.
+        const QPoint centre = slot.center();
+        for (const QPoint &outside : {QPoint(slot.left() - 1, centre.y()), QPoint(slot.right() + 1, centre.y()),
+                                      QPoint(centre.x(), slot.top() - 1), QPoint(centre.x(), slot.bottom() + 1)}) {
+            const int grey = qGray(page.pixel(outside));
+            QVERIFY2(grey > 150 && grey < 240, qPrintable(QStringLiteral("slot %1: no guide at %2, %3")
+                                                              .arg(i).arg(outside.x()).arg(outside.y())));
+        }
+        QCOMPARE(page.pixel(slot.left() - kGuide - 1, centre.y()), qRgb(255, 255, 255));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTemplates)
