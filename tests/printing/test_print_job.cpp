@@ -139,20 +139,25 @@ void TestPrintJob::printsTarget_data()
     QTest::addColumn<bool>("turned");
     QTest::addColumn<PrintMargins>("margins");
     QTest::addColumn<bool>("backBlank");
+    QTest::addColumn<bool>("frontBlank");
 
     const PrintMargins none{};
     // A tenth of an inch above the printable area: 60 dots at 600 dpi, cut off by the page.
     const PrintMargins epsonTray{0, -0.1, 0, 0};
     const PrintMargins photoSheet{0.01, 0, 0, 0};
-    QTest::newRow("1 Canon front") << 1 << "cspf001.dat" << 1 << 0 << true << none << false;
-    QTest::newRow("2 Canon back") << 2 << "cspf001.dat" << 0 << 1 << true << none << false;
+    QTest::newRow("1 Canon front") << 1 << "cspf001.dat" << 1 << 0 << true << none << false << false;
+    QTest::newRow("2 Canon back") << 2 << "cspf001.dat" << 0 << 1 << true << none << false << false;
     // The card shows through slot 2 of psl800.dat, which prints what the file holds there: nothing.
-    QTest::newRow("3 Epson front") << 3 << "psl800.dat" << 1 << 0 << false << epsonTray << false;
-    QTest::newRow("4 Epson back") << 4 << "psl800.dat" << 0 << 1 << false << epsonTray << false;
-    QTest::newRow("6 4x6") << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << false;
-    QTest::newRow("6 4x6, only the front loaded") << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << true;
-    QTest::newRow("8 Epson L3110 front") << 8 << "cspf001b.dat" << 1 << 0 << true << none << false;
-    QTest::newRow("9 Epson L3110 back") << 9 << "cspf001b.dat" << 0 << 1 << true << none << false;
+    QTest::newRow("3 Epson front") << 3 << "psl800.dat" << 1 << 0 << false << epsonTray << false << false;
+    QTest::newRow("4 Epson back") << 4 << "psl800.dat" << 0 << 1 << false << epsonTray << false << false;
+    QTest::newRow("6 4x6") << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << false << false;
+    QTest::newRow("6 4x6, only the front loaded")
+        << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << true << false;
+    // A cleared front is a blank pixel, turned like any card and stretched over the slot.
+    QTest::newRow("1 Canon front, only the back loaded")
+        << 1 << "cspf001.dat" << 1 << 0 << true << none << false << true;
+    QTest::newRow("8 Epson L3110 front") << 8 << "cspf001b.dat" << 1 << 0 << true << none << false << false;
+    QTest::newRow("9 Epson L3110 back") << 9 << "cspf001b.dat" << 0 << 1 << true << none << false << false;
 }
 
 void TestPrintJob::printsTarget()
@@ -164,7 +169,10 @@ void TestPrintJob::printsTarget()
     QFETCH(bool, turned);
     QFETCH(PrintMargins, margins);
     QFETCH(bool, backBlank);
+    QFETCH(bool, frontBlank);
 
+    if (frontBlank)
+        m_front->currentLayer().setBitmap(onePixel(kBlankPixel));
     if (backBlank)
         m_back->currentLayer().setBitmap(onePixel(kBlankPixel));
     m_front->setSelection(QRect(10, 10, 100, 50));
@@ -181,7 +189,7 @@ void TestPrintJob::printsTarget()
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
 
     const struct { int slot; Quarters card; } printed[] = {
-        {frontSlot, kFront},
+        {frontSlot, frontBlank ? plain(kBlankPixel) : kFront},
         {backSlot, backBlank ? plain(kBlankPixel) : kBack},
     };
     for (const auto &[slot, card] : printed) {

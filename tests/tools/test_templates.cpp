@@ -156,7 +156,7 @@ void TestTemplates::paperSheetGuidesStayPrintable()
         const QRect onPaper = slot.adjusted(-kGuide, -kGuide, kGuide, kGuide)
                                   .translated(kUnprintable + leftMargin, kUnprintable);
         QVERIFY2(printable.contains(onPaper),
-                 qPrintable(QStringLiteral("slot %1 with its cutting guide is cut off by the printer's margins").arg(i)));
+                 qPrintable(QStringLiteral("slot %1 or its cutting guide lies in the printer's margins").arg(i)));
         // A light-grey frame just outside the slot on every side, white beyond it.
         const QPoint centre = slot.center();
         for (const QPoint &outside : {QPoint(slot.left() - 1, centre.y()), QPoint(slot.right() + 1, centre.y()),
