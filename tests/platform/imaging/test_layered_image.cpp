@@ -33,6 +33,7 @@ private Q_SLOTS:
     void addAndRemoveLayers();
     void mergeAlphaBlendsOntoBase();
     void mergeOpaqueCoversBoundingRect();
+    void mergeOpaqueOfLayersTooFarApartGivesNoPage();
     void updateLockSendsOneChange();
     void selectionIsClippedToCurrentLayer();
 };
@@ -42,6 +43,8 @@ void TestLayeredImage::quarterTurns_data()
     QTest::addColumn<int>("format");
     QTest::newRow("24-bit") << int(kOpaqueFormat);
     QTest::newRow("32-bit alpha") << int(kAlphaFormat);
+    QTest::newRow("8-bit indexed") << int(QImage::Format_Indexed8);
+    QTest::newRow("1-bit") << int(QImage::Format_Mono);
 }
 
 void TestLayeredImage::quarterTurns()
@@ -176,6 +179,22 @@ void TestLayeredImage::mergeOpaqueCoversBoundingRect()
     QCOMPARE(flat.bitmap().pixel(110, 55), qRgb(0, 0, 255));
     QCOMPARE(flat.bitmap().pixel(105, 10), qRgb(10, 20, 30)); // uncovered: background
     QCOMPARE(flat.bitmap().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+void TestLayeredImage::mergeOpaqueOfLayersTooFarApartGivesNoPage()
+{
+    // No picture can span them; the caller finds a null page rather than a wrapped size.
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(4, 4));
+    image.currentLayer().setPosX(-2000000000);
+    Layer far(asymmetric(4, 4));
+    far.setPosX(2000000000);
+    far.setPosY(-2000000000);
+    image.addLayer(far);
+    QVERIFY(image.renderOpaque().isNull());
+    image.mergeAllOpaque();
+    QCOMPARE(image.layerCount(), 1);
+    QVERIFY(image.layer(0).bitmap().isNull());
 }
 
 void TestLayeredImage::updateLockSendsOneChange()
