@@ -124,6 +124,8 @@ void LayeredImage::mergeAllAlpha()
     const Layer &base = m_layers.front();
     const bool alpha = base.hasAlpha();
     QImage canvas(base.Width(), base.Height(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (canvas.isNull())
+        return; // no memory for the flattened face: better the layers than nothing
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);

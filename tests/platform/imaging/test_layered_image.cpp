@@ -32,6 +32,7 @@ private Q_SLOTS:
     void emptiness();
     void addAndRemoveLayers();
     void mergeAlphaBlendsOntoBase();
+    void mergeAlphaWithoutRoomKeepsTheLayers();
     void mergeOpaqueCoversBoundingRect();
     void mergeOpaqueOfLayersTooFarApartGivesNoPage();
     void updateLockSendsOneChange();
@@ -154,6 +155,20 @@ void TestLayeredImage::mergeAlphaBlendsOntoBase()
     QCOMPARE(out.pixel(18, 2), qRgb(255, 255, 255));
     QCOMPARE(out.pixel(19, 3), qRgb(255, 0, 0));
     QCOMPARE(out.pixel(17, 3), qRgb(255, 255, 255));
+}
+
+void TestLayeredImage::mergeAlphaWithoutRoomKeepsTheLayers()
+{
+    // A face drawn far wider than any picture can be: the flatten cannot be
+    // made, and the card with its layers must stay rather than become nothing.
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(6, 4));
+    image.currentLayer().setWidth(100000000);
+    image.addLayer(asymmetric(2, 2, kAlphaFormat));
+    image.mergeAllAlpha();
+    QCOMPARE(image.layerCount(), 2);
+    QVERIFY(compareImages(image.layer(0).bitmap(), asymmetric(6, 4)).isEmpty());
+    QVERIFY(compareImages(image.layer(1).bitmap(), asymmetric(2, 2, kAlphaFormat)).isEmpty());
 }
 
 void TestLayeredImage::mergeOpaqueCoversBoundingRect()
