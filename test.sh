@@ -15,7 +15,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON -D
 cmake --build build/test -j "$jobs"
 
 source scripts/services.sh
-start_services
+# Armed first, so that a cupsd started here is stopped however the script ends.
 trap stop_services EXIT
+start_services
 cd build/test
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs"

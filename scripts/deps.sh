@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-gtk-platformtheme
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme
   libpoppler-qt6-dev poppler-utils
   libsane-dev libsane1 sane-utils
   libopenjp2-7-dev zlib1g-dev
@@ -24,9 +24,17 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 if ((${#missing[@]})); then
-  SUDO=""
-  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  SUDO=()
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages: ${missing[*]}" >&2
+      echo "Installing them needs root: run this as root, or install sudo." >&2
+      exit 1
+    fi
+    SUDO=(sudo)
+  fi
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${SUDO[@]}" apt-get update -qq
+  # Through env: sudo drops the caller's environment, and with it the frontend setting.
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

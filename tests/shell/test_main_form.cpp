@@ -6,6 +6,7 @@
 #include "shell/RequiredFiles.h"
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -38,6 +39,52 @@ bool drawsSomething(const QIcon &icon, const QSize &size)
     return opaque > image.width() * image.height() / 8;
 }
 
+// Answers messages from the script but asks the real application to end, so that
+// the program's own event loop shows whether the request ends it.
+class EndingForReal final : public tess::DialogSeam
+{
+public:
+    EndingForReal(ScriptedDialogs &script, tess::DialogSeam &real)
+        : m_script(script)
+        , m_real(real)
+    {
+        tess::setDialogs(this);
+    }
+    ~EndingForReal() override { tess::setDialogs(&m_script); }
+
+    void message(QWidget *parent, const QString &text) override { m_script.message(parent, text); }
+    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
+    {
+        return m_script.openFileName(parent, caption, filter);
+    }
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override
+    {
+        return m_script.saveFileName(parent, caption, filter);
+    }
+    bool printerSetup(QWidget *parent, QPrinter &printer) override { return m_script.printerSetup(parent, printer); }
+    int exec(QDialog &dialog) override { return m_script.exec(dialog); }
+    void terminateApplication() override { m_real.terminateApplication(); }
+    void openUrl(const QUrl &url) override { m_script.openUrl(url); }
+
+private:
+    ScriptedDialogs &m_script;
+    tess::DialogSeam &m_real;
+};
+
+// Counts the times a widget was shown.
+class ShowCounter : public QObject
+{
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        shows += event->type() == QEvent::Show;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestMainForm : public QObject
@@ -56,6 +103,8 @@ private Q_SLOTS:
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
     void missingFileShowsOneMessageAndEnds();
+    // Last: it runs the application's event loop to its end.
+    void missingFileEndsTheEventLoopAtOnce();
 
 private:
     bool m_tahoma = false;
@@ -254,6 +303,25 @@ void TestMainForm::missingFileShowsOneMessageAndEnds()
     QVERIFY(!form.isVisible());
     QVERIFY(!form.isEnabled());
     QCOMPARE(m_dialogs->messages.size(), 1);
+}
+
+void TestMainForm::missingFileEndsTheEventLoopAtOnce()
+{
+    QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("cspf001c.dat"))));
+    tess::setDialogs(nullptr);
+    tess::DialogSeam &real = tess::dialogs();
+    const EndingForReal ending(*m_dialogs, real);
+    ShowCounter counter;
+    {
+        // As the program starts: the window is created, shown, and the event loop runs.
+        TfrmMain form;
+        form.installEventFilter(&counter);
+        form.show();
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form.isVisible());
+    }
+    QCOMPARE(m_dialogs->messages, QStringList{QStringLiteral("Cannot Locate Required Resources # 10")});
+    QCOMPARE(counter.shows, 0);
 }
 
 QTEST_MAIN(TestMainForm)

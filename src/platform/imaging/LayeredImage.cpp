@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tess::imaging {
 
@@ -123,6 +124,8 @@ void LayeredImage::mergeAllAlpha()
     const Layer &base = m_layers.front();
     const bool alpha = base.hasAlpha();
     QImage canvas(base.Width(), base.Height(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (canvas.isNull())
+        return; // no memory for the flattened face: better the layers than nothing
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
@@ -141,7 +144,12 @@ void LayeredImage::mergeAllAlpha()
 QImage LayeredImage::renderOpaque() const
 {
     const QRect bounds = boundingRect();
-    QImage canvas(bounds.size(), QImage::Format_RGB32);
+    // Layers far apart can span more than an int holds: no picture covers them.
+    const qint64 width = qint64(bounds.right()) - bounds.left() + 1;
+    const qint64 height = qint64(bounds.bottom()) - bounds.top() + 1;
+    if (bounds.isEmpty() || width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max())
+        return QImage();
+    QImage canvas(int(width), int(height), QImage::Format_RGB32);
     canvas.fill(m_background);
     {
         QPainter painter(&canvas);
@@ -243,12 +251,17 @@ QImage rotatedQuarterTurns(const QImage &image, int quarterTurns)
     const int turns = ((quarterTurns % 4) + 4) % 4;
     if (image.isNull() || turns == 0)
         return image;
+    // Pixels packed below a byte are turned one byte each and packed again.
+    if (image.depth() < 8)
+        return rotatedQuarterTurns(image.convertToFormat(QImage::Format_Indexed8), quarterTurns)
+            .convertToFormat(image.format(), image.colorTable());
     const int w = image.width();
     const int h = image.height();
     const int bpp = image.depth() / 8;
     QImage out(turns == 2 ? w : h, turns == 2 ? h : w, image.format());
     if (out.isNull())
         return out; // no memory for the turned picture
+    out.setColorTable(image.colorTable());
     out.setDotsPerMeterX(turns == 2 ? image.dotsPerMeterX() : image.dotsPerMeterY());
     out.setDotsPerMeterY(turns == 2 ? image.dotsPerMeterY() : image.dotsPerMeterX());
     // Walk the source in tiles so that both images stay in cache while a tile turns.

@@ -55,7 +55,8 @@ public:
     QSize imageSize() const;
 
     // Flattens through the layers' transparency onto layer 0's rectangle
-    // (a single layer is left as it is). The result is layer 0, current.
+    // (a single layer is left as it is). The result is layer 0, current. When no
+    // picture of that size can be made the layers stay as they are.
     void mergeAllAlpha();
     // Flattens into a new opaque 24-bit image covering the bounding rectangle of
     // all layers, filled with the background colour; it replaces all layers.

@@ -32,7 +32,9 @@ private Q_SLOTS:
     void emptiness();
     void addAndRemoveLayers();
     void mergeAlphaBlendsOntoBase();
+    void mergeAlphaWithoutRoomKeepsTheLayers();
     void mergeOpaqueCoversBoundingRect();
+    void mergeOpaqueOfLayersTooFarApartGivesNoPage();
     void updateLockSendsOneChange();
     void selectionIsClippedToCurrentLayer();
 };
@@ -42,6 +44,8 @@ void TestLayeredImage::quarterTurns_data()
     QTest::addColumn<int>("format");
     QTest::newRow("24-bit") << int(kOpaqueFormat);
     QTest::newRow("32-bit alpha") << int(kAlphaFormat);
+    QTest::newRow("8-bit indexed") << int(QImage::Format_Indexed8);
+    QTest::newRow("1-bit") << int(QImage::Format_Mono);
 }
 
 void TestLayeredImage::quarterTurns()
@@ -153,6 +157,20 @@ void TestLayeredImage::mergeAlphaBlendsOntoBase()
     QCOMPARE(out.pixel(17, 3), qRgb(255, 255, 255));
 }
 
+void TestLayeredImage::mergeAlphaWithoutRoomKeepsTheLayers()
+{
+    // A face drawn far wider than any picture can be: the flatten cannot be
+    // made, and the card with its layers must stay rather than become nothing.
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(6, 4));
+    image.currentLayer().setWidth(100000000);
+    image.addLayer(asymmetric(2, 2, kAlphaFormat));
+    image.mergeAllAlpha();
+    QCOMPARE(image.layerCount(), 2);
+    QVERIFY(compareImages(image.layer(0).bitmap(), asymmetric(6, 4)).isEmpty());
+    QVERIFY(compareImages(image.layer(1).bitmap(), asymmetric(2, 2, kAlphaFormat)).isEmpty());
+}
+
 void TestLayeredImage::mergeOpaqueCoversBoundingRect()
 {
     LayeredImage image;
@@ -176,6 +194,22 @@ void TestLayeredImage::mergeOpaqueCoversBoundingRect()
     QCOMPARE(flat.bitmap().pixel(110, 55), qRgb(0, 0, 255));
     QCOMPARE(flat.bitmap().pixel(105, 10), qRgb(10, 20, 30)); // uncovered: background
     QCOMPARE(flat.bitmap().pixel(5, 5), qRgb(255, 255, 255));
+}
+
+void TestLayeredImage::mergeOpaqueOfLayersTooFarApartGivesNoPage()
+{
+    // No picture can span them; the caller finds a null page rather than a wrapped size.
+    LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(4, 4));
+    image.currentLayer().setPosX(-2000000000);
+    Layer far(asymmetric(4, 4));
+    far.setPosX(2000000000);
+    far.setPosY(-2000000000);
+    image.addLayer(far);
+    QVERIFY(image.renderOpaque().isNull());
+    image.mergeAllOpaque();
+    QCOMPARE(image.layerCount(), 1);
+    QVERIFY(image.layer(0).bitmap().isNull());
 }
 
 void TestLayeredImage::updateLockSendsOneChange()

@@ -651,6 +651,23 @@ void TestPsd::malformed_data()
     QTest::newRow("layers beyond the pixel budget") << with([](FileSpec &s) {
         s.layers[0].bottom = s.layers[0].right = 20000;
     });
+    // A few bytes must not make the layered load allocate a blank canvas, nor the
+    // flatten a page, of a gigabyte.
+    QTest::newRow("canvas beyond the pixel budget") << with([](FileSpec &s) {
+        s.width = 17000;
+        s.height = 16000;
+        s.layers[0].top = s.layers[0].left = 1;
+        s.layers[0].bottom = 3;
+        s.layers[0].right = 4;
+    });
+    QTest::newRow("layer far right of the canvas") << with([](FileSpec &s) {
+        s.layers[0].left = 2000000000;
+        s.layers[0].right = 2000000003;
+    });
+    QTest::newRow("layer far above the canvas") << with([](FileSpec &s) {
+        s.layers[0].top = -2000000000;
+        s.layers[0].bottom = -1999999998;
+    });
     QTest::newRow("resources past the end") << with([](FileSpec &s) { s.resources = resolutionResource(300u << 16, 1).left(20); });
     QTest::newRow("Unicode name past its block") << with([](FileSpec &s) {
         s.layers[0].taggedBlocks = tagged("luni", QByteArray::fromHex("7fffffff0041"));

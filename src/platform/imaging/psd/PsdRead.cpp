@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <new>
 
 namespace tess::imaging {
@@ -16,7 +17,8 @@ namespace {
 
 // Templates are a few megabytes; a gigabyte is no image this program prints.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
-// All layers together may decode to at most this many pixels (1 GiB as ARGB32).
+// All layers together may decode to at most this many pixels (1 GiB as ARGB32),
+// and the canvas with its layers may span no more.
 constexpr int64_t kMaxDecodedPixels = int64_t(256) << 20;
 
 // The sections in file order. Layer records are read here; their pixels stay
@@ -129,6 +131,30 @@ void checkPixelBudget(const std::vector<const LayerRecord *> &records)
         fail(QStringLiteral("The layers hold %1 million pixels, more than this program loads.").arg(total >> 20));
 }
 
+// The canvas and every layer together, as a flatten lays them out. The layered
+// load may fill the whole canvas with a blank layer and a flatten covers all
+// layers, so a file of a few bytes claiming a huge canvas, or a layer far off
+// it, would otherwise make those allocate gigabytes.
+void checkSpanBudget(const FileHeader &header, const std::vector<const LayerRecord *> &records)
+{
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t right = header.width;
+    int64_t bottom = header.height;
+    for (const LayerRecord *record : records) {
+        // A layer without pixels still takes one pixel at its corner.
+        left = std::min<int64_t>(left, record->left);
+        top = std::min<int64_t>(top, record->top);
+        right = std::max<int64_t>(right, int64_t(record->left) + std::max(record->width(), 1));
+        bottom = std::max<int64_t>(bottom, int64_t(record->top) + std::max(record->height(), 1));
+    }
+    const int64_t width = right - left;
+    const int64_t height = bottom - top;
+    if (width > kMaxDecodedPixels / height)
+        fail(QStringLiteral("The canvas and its layers span %1 x %2 pixels, more than this program loads.")
+                 .arg(width).arg(height));
+}
+
 PsdDocument buildDocument(const ParsedFile &parsed)
 {
     PsdDocument document;
@@ -137,6 +163,7 @@ PsdDocument buildDocument(const ParsedFile &parsed)
     document.dpiY = parsed.resolution.y;
     const std::vector<const LayerRecord *> records = rasterRecords(parsed.layers);
     checkPixelBudget(records);
+    checkSpanBudget(parsed.header, records);
     for (const LayerRecord *record : records)
         document.layers.push_back(decodeLayer(*record, parsed.header));
     // A flattened file (no layers) is its composite, as a single layer.
