@@ -6,10 +6,10 @@ namespace tess::app {
 
 bool registerTahoma(const QString &folder)
 {
-    // Only the regular face: the bold file that comes with it has regular-weight
-    // strokes, merely spaced wider, so bold text would not look bold. Without it
-    // the font engine emboldens the regular face.
-    return QFontDatabase::addApplicationFont(folder + QLatin1String("/tahoma.ttf")) >= 0;
+    bool any = false;
+    for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
+        any |= QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + QLatin1String(file)) >= 0;
+    return any;
 }
 
 QFont tahoma(int pixelSize, bool bold)

@@ -6,7 +6,7 @@
 namespace tess::app {
 
 // Debian's fonts-wine ships a Tahoma that fontconfig does not search; register it
-// with the application. Returns false when it is missing (a sans font
+// with the application. Returns false when the files are missing (a sans font
 // then stands in).
 bool registerTahoma(const QString &folder = QStringLiteral("/usr/share/wine/fonts"));
 
