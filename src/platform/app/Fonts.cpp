@@ -6,6 +6,8 @@ namespace tess::app {
 
 bool registerTahoma(const QString &folder)
 {
+    // fonts-wine's bold face draws thin strokes, but it has Tahoma Bold's widths,
+    // and text layers are placed by their measured size.
     bool any = false;
     for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
         any |= QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + QLatin1String(file)) >= 0;
