@@ -72,6 +72,7 @@ private Q_SLOTS:
     void lightDarkChangesOnlyTheSelection();
     void rotateTurnsWholeLayer_data();
     void rotateTurnsWholeLayer();
+    void lightDarkSelectionOffTheCurrentLayer();
     void addSelectedTwice();
     void addSelectedNeedsPageAndSelection_data();
     void addSelectedNeedsPageAndSelection();
@@ -185,6 +186,30 @@ void TestCardTools::rotateTurnsWholeLayer()
         QCOMPARE(after.size(), effects::rotatedSize(before.size(), 90.0));
     else
         QVERIFY(compareImages(after, before).isEmpty());
+}
+
+// A selection drawn on the face stays when the mouse then picks a pasted layer
+// elsewhere; Light/Dark, now on the pasted layer, finds nothing of it selected
+// and changes nothing rather than the whole pasted layer.
+void TestCardTools::lightDarkSelectionOffTheCurrentLayer()
+{
+    LayeredImage card;
+    loadFace(card);
+    card.setSelection(QRect(120, 70, 60, 40));
+    card.addLayer(gradient(QSize(50, 30)));
+    const QImage face = card.layer(0).bitmap();
+    const QImage pasted = card.layer(1).bitmap();
+    m_dialogs->execAnswers.push_back([](QDialog &dialog) {
+        control<QSlider>(dialog, "sldBrightness")->setValue(40);
+        dialog.accept();
+        return dialog.result();
+    });
+
+    adjustCard(nullptr, card);
+
+    QCOMPARE(m_dialogs->execTitles, QStringList());
+    QVERIFY(compareImages(card.layer(1).bitmap(), pasted).isEmpty());
+    QVERIFY(compareImages(card.layer(0).bitmap(), face).isEmpty());
 }
 
 void TestCardTools::addSelectedTwice()

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void adjustmentsWorkOnTheirFace_data();
     void adjustmentsWorkOnTheirFace();
     void pageSelectionPastedOntoFaces();
+    void pageToolsWithTheMouse();
     void mobileNumber();
 
 private:
@@ -171,6 +172,37 @@ void TestPdfWindowTools::pageSelectionPastedOntoFaces()
              qPrintable(QStringLiteral("moved to %1,%2 from %3,%4")
                             .arg(now.left()).arg(now.top()).arg(pasted.left()).arg(pasted.top())));
     QCOMPARE(back.image().layer(0).rect(), QRect(QPoint(0, 0), cardpdf::kBack.size()));
+}
+
+// The page's "Scroll Tool" leaves the crop boxes alone until its "Move Tool" is
+// pressed, and the Move Tool takes away a selection made with the "Selection
+// Tool", so that "Add Selected =>" then pastes nothing.
+void TestPdfWindowTools::pageToolsWithTheMouse()
+{
+    tess::TfrmPrintFromPDF &form = *m_w->form;
+    openCard();
+    tess::views::VectorView &page = *pageView(form);
+    const QRect front = *box(form, 0);
+    const QPoint grip = page.imageToScreen(front.center());
+    const QPoint by(0, 40);
+
+    click(form, "btnScrollTool");
+    drag(page, grip, grip + by);
+    QCOMPARE(*box(form, 0), front);
+
+    click(form, "btnMoveTool");
+    drag(page, grip, grip + by);
+    const QPointF moved = page.screenToImage(QPointF(grip + by)) - page.screenToImage(QPointF(grip));
+    QVERIFY2(qAbs(box(form, 0)->top() - front.top() - moved.y()) <= 1, qPrintable(QString::number(box(form, 0)->top())));
+    QCOMPARE(box(form, 0)->left(), front.left());
+
+    click(form, "btnSelectTool");
+    drag(page, page.imageToScreen(QPoint(300, 200)), page.imageToScreen(QPoint(900, 600)));
+    QVERIFY(page.image().hasSelection());
+    click(form, "btnMoveTool");
+    QVERIFY(!page.image().hasSelection());
+    click(form, "btnTransferSelectedToFront");
+    QCOMPARE(cardView(form, true)->image().layerCount(), 1);
 }
 
 // The hidden number box and "Add H" / "Add V": nothing without a front card,

@@ -112,9 +112,17 @@ QImage renderEffect(const QImage &picture, const EffectParams &params)
     return picture;
 }
 
-bool applyEffect(LayeredImage &image, const EffectParams &params)
+QRect effectArea(const LayeredImage &image)
 {
     if (image.isEmpty())
+        return QRect();
+    const QRect whole = image.currentLayer().bitmap().rect();
+    return image.hasSelection() ? image.selection().intersected(whole) : whole;
+}
+
+bool applyEffect(LayeredImage &image, const EffectParams &params)
+{
+    if (effectArea(image).isEmpty())
         return false;
     imaging::UpdateLock lock(image);
     if (params.page == peCrop) {

@@ -44,6 +44,12 @@ struct EffectParams
 // always turns the picture as it looks after flipping.
 QImage renderEffect(const QImage &picture, const EffectParams &params);
 
+// The part of the current layer's bitmap an effect works on: the selected
+// region, or the whole bitmap when nothing is selected. Empty when there is
+// nothing to work on: an empty layer, or a selection that lies wholly beside
+// the layer's bitmap (it was drawn while another layer was current).
+QRect effectArea(const imaging::LayeredImage &image);
+
 // Applies the effect to the current layer of `image` and announces the change
 // once. With a selection, only the selected region changes: contrast works on
 // its pixels in place, a turn is made within the region's own rectangle

@@ -297,15 +297,15 @@ void EffectDialog::placeOnScreen()
 
 bool runEffectDialog(QWidget *parent, imaging::LayeredImage &image, EffectPage page)
 {
-    if (image.isEmpty())
+    const QRect area = effectArea(image);
+    if (area.isEmpty())
         return false;
     const imaging::Layer &layer = image.currentLayer();
-    const QRect region = image.hasSelection() ? image.selection().intersected(layer.bitmap().rect()) : QRect();
     EffectParams chosen;
     chosen.page = page;
     chosen.background = layer.hasAlpha() ? QColor(Qt::transparent) : image.background();
     {
-        EffectDialog dialog(region.isEmpty() ? layer.bitmap() : layer.bitmap().copy(region), chosen, parent);
+        EffectDialog dialog(area == layer.bitmap().rect() ? layer.bitmap() : layer.bitmap().copy(area), chosen, parent);
         if (tess::dialogs().exec(dialog) != QDialog::Accepted)
             return false;
         chosen = dialog.params();

@@ -78,7 +78,7 @@ private:
 
 // Runs the effect dialog on `page` over the current layer of `image` (over its
 // selected region when it has a selection) through the dialog seam, and on OK
-// applies the effect with applyEffect(). Does nothing on an empty layer.
+// applies the effect with applyEffect(). Opens nothing when effectArea() is empty.
 // Returns whether the layer changed.
 bool runEffectDialog(QWidget *parent, imaging::LayeredImage &image, EffectPage page);
 

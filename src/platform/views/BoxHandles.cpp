@@ -5,10 +5,31 @@
 
 namespace tess::views {
 
-BoxHandles::BoxHandles(const QRectF &screenRect, bool withRotate)
+BoxHandles::BoxHandles(const QRectF &screenRect, bool withRotate, const QRectF &room)
     : m_rect(screenRect.normalized())
     , m_withRotate(withRotate)
+    , m_room(room.normalized())
 {
+}
+
+QPointF BoxHandles::rotateCentre() const
+{
+    const double x = m_rect.center().x();
+    const double above = m_rect.top() - kRotateDistance;
+    if (m_room.isEmpty() || !m_room.intersects(m_rect))
+        return QPointF(x, above);
+    const double below = m_rect.bottom() + kRotateDistance;
+    double y = above;
+    if (above - kGrabRadius < m_room.top())
+        y = below + kGrabRadius <= m_room.bottom()
+                ? below
+                : std::clamp(above, m_room.top() + kGrabRadius, std::max(m_room.top(), m_room.bottom() - kGrabRadius));
+    return QPointF(std::clamp(x, m_room.left() + kGrabRadius, std::max(m_room.left(), m_room.right() - kGrabRadius)), y);
+}
+
+QPointF BoxHandles::rotateStemBase() const
+{
+    return rotateCentre().y() > m_rect.center().y() ? centre(Handle::Bottom) : centre(Handle::Top);
 }
 
 std::vector<Handle> BoxHandles::handles() const
@@ -33,7 +54,7 @@ QPointF BoxHandles::centre(Handle handle) const
     case Handle::Bottom: return QPointF(r.center().x(), r.bottom());
     case Handle::BottomLeft: return r.bottomLeft();
     case Handle::Left: return QPointF(r.left(), r.center().y());
-    case Handle::Rotate: return QPointF(r.center().x(), r.top() - kRotateDistance);
+    case Handle::Rotate: return rotateCentre();
     case Handle::None: break;
     }
     return r.center();
@@ -59,8 +80,10 @@ QRectF BoxHandles::boundingRect() const
 {
     const double grow = kGrabRadius + kSize;
     QRectF bounds = m_rect.adjusted(-grow, -grow, grow, grow);
-    if (m_withRotate)
-        bounds.setTop(bounds.top() - kRotateDistance);
+    if (m_withRotate) {
+        const QPointF grip = rotateCentre();
+        bounds |= QRectF(grip.x() - grow, grip.y() - grow, 2 * grow, 2 * grow);
+    }
     return bounds;
 }
 

@@ -33,11 +33,16 @@ public:
     static constexpr int kGrabRadius = 6;      ///< how far from a grip's centre it still catches
     static constexpr int kRotateDistance = 24; ///< rotation grip above the top edge
 
-    explicit BoxHandles(const QRectF &screenRect, bool withRotate = false);
+    // `room` (screen pixels; none by default) is where the mouse can reach: the
+    // turn grip goes below the box when there is no room for it above, and is
+    // kept inside when there is room on neither side.
+    explicit BoxHandles(const QRectF &screenRect, bool withRotate = false, const QRectF &room = QRectF());
 
     std::vector<Handle> handles() const;
     QPointF centre(Handle handle) const;
     QRectF handleRect(Handle handle) const;
+    // Where the line to the turn grip starts: the middle of the edge it stands by.
+    QPointF rotateStemBase() const;
     // The grip under `point`: corners win over edges where they overlap on a small box.
     Handle hitTest(QPointF point) const;
     // Everything the grips and the box outline cover, for repainting.
@@ -49,8 +54,11 @@ public:
     static Qt::CursorShape cursor(Handle handle);
 
 private:
+    QPointF rotateCentre() const;
+
     QRectF m_rect;
     bool m_withRotate;
+    QRectF m_room;
 };
 
 } // namespace tess::views

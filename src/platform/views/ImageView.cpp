@@ -119,7 +119,7 @@ QRectF ImageView::decorationBounds(const ShownState &state) const
     if (!state.selection.isEmpty())
         bounds = m_geometry.imageToScreen(layerPartInImage(layer.rect, layer.bitmapSize, state.selection));
     if (m_layerMouse && !layer.locked && layer.visible)
-        bounds |= BoxHandles(m_geometry.imageToScreen(QRectF(layer.rect)), canTurnLayers()).boundingRect();
+        bounds |= layerGrips(m_geometry.imageToScreen(QRectF(layer.rect))).boundingRect();
     return bounds;
 }
 
@@ -213,8 +213,21 @@ void ImageView::scrollContentsBy(int, int)
     // that comes into sight is painted afresh.
     const QPointF before = m_geometry.origin();
     m_geometry.setScrollPosition(QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
-    const QPointF shift = m_geometry.origin() - before;
+    scrollViewport(m_geometry.origin() - before);
+}
+
+void ImageView::scrollViewport(QPointF shift)
+{
+    if (shift.isNull())
+        return;
     viewport()->scroll(int(shift.x()), int(shift.y()));
+    // The turn grip keeps within the viewport, so a scroll may move it other
+    // than the picture: where it was and where it goes are painted afresh.
+    if (showsLayerGrips() && canTurnLayers()) {
+        const QRectF now = layerScreenRect(m_image->currentLayerIndex());
+        repaintScreenRect(layerGrips(now.translated(-shift)).boundingRect().translated(shift));
+        repaintScreenRect(layerGrips(now).boundingRect());
+    }
 }
 
 void ImageView::resizeEvent(QResizeEvent *event)

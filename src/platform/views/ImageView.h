@@ -187,11 +187,14 @@ private:
     // Layer gestures (ImageViewInteraction.cpp).
     bool showsLayerGrips() const;
     bool canTurnLayers() const;
+    // The grips of a layer shown at `screenRect`, kept within the viewport's reach.
+    BoxHandles layerGrips(const QRectF &screenRect) const;
     QRectF layerScreenRect(int index) const;
     bool beginLayerGesture(QPoint screen);
     void dragLayer(QPoint screen);
     QRectF turnBounds() const;
     void scrollTo(QPointF position);
+    void scrollViewport(QPointF shift);
     void finishLayerGesture();
     void updateHoverCursor(QPoint screen);
     void paintSelection(QPainter &painter) const;

@@ -56,6 +56,11 @@ bool ImageView::canTurnLayers() const
     return (m_layerMouse & mlRotateLayers) && (m_layerOptions & loAutoFixRotation);
 }
 
+BoxHandles ImageView::layerGrips(const QRectF &screenRect) const
+{
+    return BoxHandles(screenRect, canTurnLayers(), QRectF(viewport()->rect()));
+}
+
 QRectF ImageView::layerScreenRect(int index) const
 {
     return m_geometry.imageToScreen(QRectF(m_image->layer(index).rect()));
@@ -157,9 +162,7 @@ void ImageView::scrollTo(QPointF position)
     const QPointF before = m_geometry.origin();
     m_geometry.setScrollPosition(position);
     syncScrollBars();
-    const QPointF shift = m_geometry.origin() - before;
-    if (!shift.isNull())
-        viewport()->scroll(int(shift.x()), int(shift.y()));
+    scrollViewport(m_geometry.origin() - before);
 }
 
 bool ImageView::beginLayerGesture(QPoint screen)
@@ -169,7 +172,7 @@ bool ImageView::beginLayerGesture(QPoint screen)
     imaging::LayeredImage &img = *m_image;
     if (showsLayerGrips()) {
         const QRectF rect = layerScreenRect(img.currentLayerIndex());
-        const Handle grip = BoxHandles(rect, canTurnLayers()).hitTest(QPointF(screen));
+        const Handle grip = layerGrips(rect).hitTest(QPointF(screen));
         if (grip == Handle::Rotate) {
             m_gesture = Gesture::RotateLayer;
             m_turnCentre = rect.center();
@@ -232,7 +235,7 @@ QRectF ImageView::turnBounds() const
     const double radius = std::hypot(rect.width(), rect.height()) / 2.0 + 2.0;
     const QPointF c = rect.center();
     return QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius) |
-           BoxHandles(rect, canTurnLayers()).boundingRect();
+           layerGrips(rect).boundingRect();
 }
 
 void ImageView::finishLayerGesture()
@@ -261,7 +264,7 @@ void ImageView::updateHoverCursor(QPoint screen)
         shape = *objectShape;
     } else if (showsLayerGrips()) {
         const Handle grip =
-            BoxHandles(layerScreenRect(m_image->currentLayerIndex()), canTurnLayers()).hitTest(QPointF(screen));
+            layerGrips(layerScreenRect(m_image->currentLayerIndex())).hitTest(QPointF(screen));
         if (grip == Handle::Rotate || (grip != Handle::None && (m_layerMouse & mlResizeLayers)))
             shape = BoxHandles::cursor(grip);
     }
@@ -274,7 +277,7 @@ void ImageView::paintLayerGrips(QPainter &painter) const
     if (!showsLayerGrips() || m_gesture == Gesture::RotateLayer)
         return;
     const QRectF rect = layerScreenRect(m_image->currentLayerIndex());
-    const BoxHandles grips(rect, canTurnLayers());
+    const BoxHandles grips = layerGrips(rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
@@ -290,7 +293,7 @@ void ImageView::paintLayerGrips(QPainter &painter) const
                 painter.drawRect(grips.handleRect(grip));
     if (canTurnLayers()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.drawLine(grips.centre(Handle::Top), grips.centre(Handle::Rotate));
+        painter.drawLine(grips.rotateStemBase(), grips.centre(Handle::Rotate));
         painter.drawEllipse(grips.handleRect(Handle::Rotate));
     }
     painter.restore();

@@ -203,23 +203,34 @@ void TestApplyEffect::nothingToDo_data()
 {
     QTest::addColumn<EffectParams>("params");
     QTest::addColumn<bool>("emptyLayer");
-    QTest::newRow("neutral contrast") << contrastParams(0, 0) << false;
-    QTest::newRow("no turn, no flip") << rotateParams(0.0) << false;
-    QTest::newRow("full turn") << rotateParams(360.0) << false;
-    QTest::newRow("crop of the whole picture") << cropParams(QRect(-4, -4, 100, 100)) << false;
-    QTest::newRow("crop beside the picture") << cropParams(QRect(40, 0, 5, 5)) << false;
-    QTest::newRow("empty crop") << cropParams(QRect(3, 3, 0, 0)) << false;
-    QTest::newRow("empty layer") << contrastParams(50, 50) << true;
-    QTest::newRow("empty layer rotate") << rotateParams(45.0) << true;
+    QTest::addColumn<bool>("selectionOnAnotherLayer");
+    QTest::newRow("neutral contrast") << contrastParams(0, 0) << false << false;
+    QTest::newRow("no turn, no flip") << rotateParams(0.0) << false << false;
+    QTest::newRow("full turn") << rotateParams(360.0) << false << false;
+    QTest::newRow("crop of the whole picture") << cropParams(QRect(-4, -4, 100, 100)) << false << false;
+    QTest::newRow("crop beside the picture") << cropParams(QRect(40, 0, 5, 5)) << false << false;
+    QTest::newRow("empty crop") << cropParams(QRect(3, 3, 0, 0)) << false << false;
+    QTest::newRow("empty layer") << contrastParams(50, 50) << true << false;
+    QTest::newRow("empty layer rotate") << rotateParams(45.0) << true << false;
+    // Selected on a larger layer beneath, beyond the current layer's picture.
+    QTest::newRow("selection off the layer, contrast") << contrastParams(50, 50) << false << true;
+    QTest::newRow("selection off the layer, rotate") << rotateParams(45.0) << false << true;
+    QTest::newRow("selection off the layer, crop") << cropParams(QRect(1, 1, 5, 5)) << false << true;
 }
 
 void TestApplyEffect::nothingToDo()
 {
     QFETCH(EffectParams, params);
     QFETCH(bool, emptyLayer);
+    QFETCH(bool, selectionOnAnotherLayer);
     imaging::LayeredImage image;
     if (!emptyLayer)
         loadPicture(image, asymmetric(30, 20));
+    if (selectionOnAnotherLayer) {
+        image.replaceLayers({imaging::Layer(asymmetric(90, 60))});
+        image.setSelection(QRect(50, 30, 20, 20));
+        image.addLayer(asymmetric(30, 20));
+    }
     const QImage before = image.currentLayer().bitmap();
     QSignalSpy changed(&image, &imaging::LayeredImage::changed);
 

@@ -86,6 +86,9 @@ private Q_SLOTS:
     void resizeLayerByGrip();
     void rotateLayerByGripFixesBitmap_data();
     void rotateLayerByGripFixesBitmap();
+    void turnGripStaysInView_data();
+    void turnGripStaysInView();
+    void scrollRepaintsTheMovedTurnGrip();
     void noTurnGripWithoutAutoFix();
     void lockedUpdateRepaintsOnce();
     void changesRepaintOnlyWhatTheyTouch();
@@ -393,6 +396,72 @@ void TestImageView::rotateLayerByGripFixesBitmap()
     QCOMPARE(tess::views::visibleBounds(turned) == turned.rect(), trim);
     const QPointF newCentre = QRectF(img.layer(1).rect()).center();
     QVERIFY(std::abs(newCentre.x() - 130.0) <= 1.0 && std::abs(newCentre.y() - 110.0) <= 1.0);
+}
+
+void TestImageView::turnGripStaysInView_data()
+{
+    QTest::addColumn<int>("layerTop");
+    QTest::addColumn<bool>("gripAbove");
+    QTest::newRow("room above the layer") << 100 << true;
+    // A region pasted at the face's top-left corner lies at the top of a fitted card view.
+    QTest::newRow("layer at the top of the view") << 0 << false;
+}
+
+// The turn grip goes where the mouse can reach it: above the layer, or below
+// it when the view ends above.
+void TestImageView::turnGripStaysInView()
+{
+    QFETCH(int, layerTop);
+    QFETCH(bool, gripAbove);
+    showView();
+    imaging::LayeredImage &img = m_view->image();
+    img.currentLayer().setBitmap(filled(QSize(400, 400), Qt::white));
+    img.addLayer(layerAt(QRect(100, layerTop, 60, 20), Qt::blue));
+    img.notifyChanged();
+    m_view->setZoom(100);
+    m_view->setScrollPosition(QPoint(0, 0));
+    m_view->setLayerInteractions(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+    m_view->setLayerOptions(loAutoFixRotation | loAutoFixBorders);
+    const QRect shown = m_view->imageToScreen(QRectF(img.layer(1).rect())).toRect();
+    QCOMPARE(shown.top(), layerTop);
+    const QPoint centre = m_view->imageToScreen(QPoint(130, layerTop + 10));
+    const QPoint grip(centre.x(), gripAbove ? shown.top() - BoxHandles::kRotateDistance
+                                            : shown.top() + shown.height() + BoxHandles::kRotateDistance);
+    QVERIFY(vp()->rect().contains(grip));
+
+    QTest::mouseMove(vp(), grip);
+    QCOMPARE(vp()->cursor().shape(), BoxHandles::cursor(Handle::Rotate));
+    // Round to the left of the centre: a quarter turn, about the layer's centre.
+    drag(vp(), grip, QPoint(centre.x() - 40, centre.y()));
+    QCOMPARE(img.layer(1).rect().size(), QSize(20, 60));
+    QCOMPARE(QRectF(img.layer(1).rect()).center(), QRectF(100, layerTop, 60, 20).center());
+}
+
+// Scrolled up to the view's top edge, a layer's turn grip goes below it: that
+// place is painted afresh, not only the strip the scroll brings into sight.
+void TestImageView::scrollRepaintsTheMovedTurnGrip()
+{
+    showView();
+    imaging::LayeredImage &img = m_view->image();
+    img.currentLayer().setBitmap(filled(QSize(400, 1200), Qt::white));
+    img.addLayer(layerAt(QRect(100, 100, 60, 20), Qt::blue));
+    img.notifyChanged();
+    m_view->setZoom(100);
+    m_view->setScrollPosition(QPoint(0, 0));
+    m_view->setLayerInteractions(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+    m_view->setLayerOptions(loAutoFixRotation);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    vp()->installEventFilter(&counter);
+
+    m_view->verticalScrollBar()->setValue(90);
+    QCoreApplication::processEvents();
+    vp()->removeEventFilter(&counter);
+    const QRectF shown = m_view->imageToScreen(QRectF(img.layer(1).rect()));
+    QCOMPARE(shown.top(), 10.0);
+    const QRectF grip = BoxHandles(shown, true, QRectF(vp()->rect())).handleRect(Handle::Rotate);
+    QVERIFY(grip.top() > shown.bottom());
+    QVERIFY(counter.painted.contains(grip.toAlignedRect()));
 }
 
 void TestImageView::noTurnGripWithoutAutoFix()
