@@ -38,6 +38,7 @@ private Q_SLOTS:
     void boxWhollyOffThePage();
     void extractAndEmptyBeforeAnyDocument();
     void emptyGivesAWhiteCardOfTheBoxSize();
+    void onePixelPageIsNothingToEmpty();
     void readOnlyCropMemory();
     void nextWindowStartsFromTheLastExtraction();
 
@@ -327,6 +328,27 @@ void TestCropBoxes::emptyGivesAWhiteCardOfTheBoxSize()
     QCOMPARE(faceBitmap(*m_w->form, false), white);
     QVERIFY2(extractedState(*m_w->form, false).isEmpty(), qPrintable(extractedState(*m_w->form, false)));
     QCOMPARE(m_w->dialogs.messages, QStringList());
+}
+
+
+void TestCropBoxes::onePixelPageIsNothingToEmpty()
+{
+    openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
+    openPdf(*m_w->form, m_w->dialogs, doc("dot.pdf"));
+    QCOMPARE(pageBitmap(*m_w->form).size(), QSize(1, 1));
+    // Only the two Extracts speak: Empty leaves a page that counts as none alone.
+    QCOMPARE(m_w->dialogs.messages, (QStringList{kMarkFront, kMarkBack}));
+    for (const bool front : {true, false}) {
+        QCOMPARE(cardView(*m_w->form, front)->image().layerCount(), 1);
+        QVERIFY(cardView(*m_w->form, front)->image().isEmpty());
+        QVERIFY(adjustEnabled(*m_w->form, front));
+    }
+
+    m_w->dialogs.messages.clear();
+    cardView(*m_w->form, true)->image().addLayer(QImage(20, 10, QImage::Format_RGB888));
+    click(*m_w->form, "btnEmptyFront");
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QCOMPARE(cardView(*m_w->form, true)->image().layerCount(), 2);
 }
 
 
