@@ -84,7 +84,9 @@ private:
 
     // --- Opening a document, crop boxes, extraction (PrintFromPDFOpen.cpp) ---
     void btnOpenPDFClick();
-    void openSteps(const QString &fileName);
+    // Steps 3 to 10 of an open; false when a newer open, run by input let
+    // through at step 7, has shown its own page and done the rest itself.
+    bool openSteps(const QString &fileName);
     void RenderPage1();
     void SetupCropRects();
     void placeCropBox(const QColor &fill, const pdfcapture::CardRect &rect);
@@ -150,6 +152,7 @@ private:
     QString AppPath;       ///< the application folder, with its trailing delimiter
     int SelectedObjID = 0; ///< the crop box worked on last: 0 front, 1 back
     std::unique_ptr<pdf::PdfDocument> QP; ///< the document opened last; none before and after a cancelled open
+    quint64 m_pagesRendered = 0; ///< how many pages RenderPage1 has put on the page view
     std::unique_ptr<pdfcapture::SheetRows> m_sheetRows; ///< over the five rows and the two card views
     // The printer the printer setup dialog chooses, kept for the window's life so
     // that the operator's choices hold from one print to the next. Cards print at

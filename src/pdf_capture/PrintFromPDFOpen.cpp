@@ -56,24 +56,27 @@ void TfrmPrintFromPDF::btnOpenPDFClick()
     }
 
     QString error;
+    bool superseded = false;
     {
         // 2. The hourglass goes with this scope, on every way out.
         app::WaitCursor hourglass;
         try {
-            openSteps(fileName);
+            superseded = !openSteps(fileName);
         } catch (const OpenError &e) {
             error = QString::fromUtf8(e.what());
         } catch (const std::bad_alloc &) {
             error = QStringLiteral("Not enough memory to open the document");
         }
     }
-    // 11.
-    lblPDFFileName->setText(fileName);
+    // 11. The label names the document on the page, which is a newer one's
+    // when that open has superseded this one.
+    if (!superseded)
+        lblPDFFileName->setText(fileName);
     if (!error.isEmpty())
         reportError(this, error);
 }
 
-void TfrmPrintFromPDF::openSteps(const QString &fileName)
+bool TfrmPrintFromPDF::openSteps(const QString &fileName)
 {
     // 3.
     QP.reset();
@@ -97,7 +100,12 @@ void TfrmPrintFromPDF::openSteps(const QString &fileName)
     }
 
     // 7. Input given during the hourglass runs now, and the new page shows.
+    // When that input opened another document, its page is up with its own
+    // boxes, faces and file name; going on would name this file over it.
+    const quint64 page = m_pagesRendered;
     QCoreApplication::processEvents();
+    if (m_pagesRendered != page)
+        return false;
 
     // 8. and 9.
     SetupCropRects();
@@ -110,6 +118,7 @@ void TfrmPrintFromPDF::openSteps(const QString &fileName)
     btnAdjustFront->setEnabled(true);
     btnAdjustBack->setEnabled(true);
     ievMain->setFocus();
+    return true;
 }
 
 void TfrmPrintFromPDF::RenderPage1()
@@ -130,6 +139,7 @@ void TfrmPrintFromPDF::RenderPage1()
         image.setDpi(pdf::kPageDpi, pdf::kPageDpi);
         image.notifyChanged();
     }
+    ++m_pagesRendered;
     ievMain->fit();
 }
 

@@ -180,6 +180,8 @@ bool writeTestDocuments(const QString &folder)
     green.content = minipdf::fill({0, 0, 595.2, 841.92}, QColor(0, 200, 0));
     minipdf::Page huge; // 200 inches square: far more pixels than any page may have
     huge.mediaBox = minipdf::Box{0, 0, 14400, 14400};
+    minipdf::Page dot; // a fifth of a point square: one pixel at 300 DPI
+    dot.mediaBox = minipdf::Box{0, 0, 0.2, 0.2};
 
     const QByteArray pdf = contentOf(path("card.pdf"));
     QByteArray noise(4096, '\0');
@@ -188,6 +190,7 @@ bool writeTestDocuments(const QString &folder)
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::magenta);
     return minipdf::write(path("green.pdf"), {green}) && minipdf::write(path("huge.pdf"), {huge})
+        && minipdf::write(path("dot.pdf"), {dot})
         && writeFile(path("truncated.pdf"), pdf.left(pdf.size() / 2)) && writeFile(path("noise.pdf"), noise)
         && writeFile(path("empty.pdf"), QByteArray()) && picture.save(path("picture.pdf"), "PNG");
 }

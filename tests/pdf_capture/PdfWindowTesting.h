@@ -83,7 +83,8 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 
 // Documents to open: card.pdf (cardpdf), locked.pdf (the same, password
 // "secret"; only with qpdf), green.pdf (a green page of the same size),
-// huge.pdf (a page too large to render) and files that are no PDF at all:
+// huge.pdf (a page too large to render), dot.pdf (a page of one pixel) and
+// files that are no PDF at all:
 // truncated.pdf, noise.pdf, empty.pdf, picture.pdf (a PNG).
 bool writeTestDocuments(const QString &folder);
 

@@ -38,7 +38,10 @@ private Q_SLOTS:
     void boxWhollyOffThePage();
     void extractAndEmptyBeforeAnyDocument();
     void emptyGivesAWhiteCardOfTheBoxSize();
+    void onePixelPageIsNothingToEmpty();
     void readOnlyCropMemory();
+    void lightDarkFollowsTheCut_data();
+    void lightDarkFollowsTheCut();
     void nextWindowStartsFromTheLastExtraction();
 
 private:
@@ -330,6 +333,27 @@ void TestCropBoxes::emptyGivesAWhiteCardOfTheBoxSize()
 }
 
 
+void TestCropBoxes::onePixelPageIsNothingToEmpty()
+{
+    openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
+    openPdf(*m_w->form, m_w->dialogs, doc("dot.pdf"));
+    QCOMPARE(pageBitmap(*m_w->form).size(), QSize(1, 1));
+    // Only the two Extracts speak: Empty leaves a page that counts as none alone.
+    QCOMPARE(m_w->dialogs.messages, (QStringList{kMarkFront, kMarkBack}));
+    for (const bool front : {true, false}) {
+        QCOMPARE(cardView(*m_w->form, front)->image().layerCount(), 1);
+        QVERIFY(cardView(*m_w->form, front)->image().isEmpty());
+        QVERIFY(adjustEnabled(*m_w->form, front));
+    }
+
+    m_w->dialogs.messages.clear();
+    cardView(*m_w->form, true)->image().addLayer(QImage(20, 10, QImage::Format_RGB888));
+    click(*m_w->form, "btnEmptyFront");
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QCOMPARE(cardView(*m_w->form, true)->image().layerCount(), 2);
+}
+
+
 void TestCropBoxes::readOnlyCropMemory()
 {
     openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
@@ -345,6 +369,54 @@ void TestCropBoxes::readOnlyCropMemory()
     QVERIFY(faceDifference(*m_w->form, true, moved).isEmpty());
     QVERIFY(adjustEnabled(*m_w->form, true));
     QCOMPARE(contentOf(m_w->folder.cropMemoryPath()), memory);
+}
+
+
+void TestCropBoxes::lightDarkFollowsTheCut_data()
+{
+    QTest::addColumn<bool>("document");     // a document was opened first
+    QTest::addColumn<bool>("enabledBefore"); // both Light/Dark buttons
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QRect>("place");        // of the side's box; empty: where it is
+    QTest::addColumn<bool>("readOnlyMemory");
+    QTest::addColumn<bool>("enabledAfter");  // the side's button
+
+    const QRect off(2480, 100, 998, 615);
+    QTest::newRow("Extract Front cuts") << true << false << "btnExtractFront" << QRect() << false << true;
+    QTest::newRow("Extract Back cuts") << true << false << "btnExtractBack" << QRect() << false << true;
+    QTest::newRow("Empty Front cuts") << true << false << "btnEmptyFront" << QRect() << false << true;
+    QTest::newRow("cut, not remembered") << true << false << "btnExtractFront" << QRect() << true << true;
+    QTest::newRow("Extract Front, box off the page") << true << true << "btnExtractFront" << off << false << false;
+    QTest::newRow("Empty Back, box off the page") << true << true << "btnEmptyBack" << off << false << false;
+    QTest::newRow("no box yet, disabled") << false << false << "btnExtractFront" << QRect() << false << false;
+    QTest::newRow("no box yet, enabled") << false << true << "btnEmptyBack" << QRect() << false << true;
+}
+
+
+void TestCropBoxes::lightDarkFollowsTheCut()
+{
+    QFETCH(bool, document);
+    QFETCH(bool, enabledBefore);
+    QFETCH(QString, button);
+    QFETCH(QRect, place);
+    QFETCH(bool, readOnlyMemory);
+    QFETCH(bool, enabledAfter);
+    const bool front = button.endsWith(QLatin1String("Front"));
+
+    if (document)
+        openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
+    if (!enabledBefore)
+        openPdf(*m_w->form, m_w->dialogs, QString()); // a cancelled open dialog disables both
+    QCOMPARE(adjustEnabled(*m_w->form, true), enabledBefore);
+    QCOMPARE(adjustEnabled(*m_w->form, false), enabledBefore);
+    if (!place.isEmpty())
+        pageView(*m_w->form)->setObjectRect(front ? 0 : 1, place);
+    if (readOnlyMemory)
+        QVERIFY(::chmod(qPrintable(m_w->folder.cropMemoryPath()), 0444) == 0);
+
+    click(*m_w->form, qPrintable(button));
+    QCOMPARE(adjustEnabled(*m_w->form, front), enabledAfter);
+    QCOMPARE(adjustEnabled(*m_w->form, !front), enabledBefore);
 }
 
 

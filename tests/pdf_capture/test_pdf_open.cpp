@@ -43,6 +43,8 @@ private Q_SLOTS:
     void failedLaterOpenCutsThePreviousPageAgain();
     void cancelledDialog();
     void unrenderablePageIsReported();
+    void inputDuringTheHourglass_data();
+    void inputDuringTheHourglass();
 
 private:
     void showForm()
@@ -233,6 +235,56 @@ void TestPdfOpen::unrenderablePageIsReported()
     // The steps after the failure did not run.
     QCOMPARE(pageView(*m_w->form)->objectCount(), 0);
     QCOMPARE(pageBitmap(*m_w->form).size(), QSize(768, 576));
+}
+
+
+void TestPdfOpen::inputDuringTheHourglass_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Extract Front -->") << "btnExtractFront";
+    QTest::newRow("Empty Back") << "btnEmptyBack";
+    QTest::newRow("Light/Dark Front...") << "btnAdjustFront";
+    QTest::newRow("Add Selected =>") << "btnTransferSelectedToBack";
+    QTest::newRow("Set L #1 =>") << "btnAddFrontLeft1";
+    QTest::newRow("&Print") << "btnPrint";
+    QTest::newRow("Fit") << "Fit1";
+    QTest::newRow("&Close") << "btnClose";
+    QTest::newRow("&Open PDF File... again") << "btnOpenPDF";
+}
+
+
+void TestPdfOpen::inputDuringTheHourglass()
+{
+    QFETCH(QString, button);
+    const bool openAgain = button == QLatin1String("btnOpenPDF");
+    showForm();
+    openPdf(*m_w->form, m_w->dialogs, doc("green.pdf"));
+
+    // A click given while card.pdf opens runs when the open lets input through;
+    // a second open takes green.pdf.
+    auto *target = control<QAbstractButton>(*m_w->form, qPrintable(button));
+    QVERIFY(target);
+    bool duringTheOpen = false;
+    connect(target, &QAbstractButton::clicked, this,
+            [&] { duringTheOpen |= QGuiApplication::overrideCursor() != nullptr; });
+    QMetaObject::invokeMethod(target, &QAbstractButton::click, Qt::QueuedConnection);
+    m_w->dialogs.openAnswers.push_back(doc("card.pdf"));
+    if (openAgain)
+        m_w->dialogs.openAnswers.push_back(doc("green.pdf"));
+    click(*m_w->form, "btnOpenPDF");
+    QVERIFY(duringTheOpen);
+
+    // The label names the document on the page, whose faces are in the card views.
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc(openAgain ? "green.pdf" : "card.pdf"));
+    QCOMPARE(pageBitmap(*m_w->form).pixelColor(5, 5), openAgain ? QColor(0, 200, 0) : QColor(Qt::white));
+    for (const bool front : {true, false}) {
+        const QString difference = faceDifference(*m_w->form, front, front ? kDefaultFront : kDefaultBack);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY2(extractedState(*m_w->form, front).isEmpty(), qPrintable(extractedState(*m_w->form, front)));
+        QVERIFY(adjustEnabled(*m_w->form, front));
+    }
 }
 
 
