@@ -155,18 +155,6 @@ void choosePreset(const QWidget &window, int index)
     Q_EMIT presets->activated(index);
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 bool writeTestDocuments(const QString &folder)
 {
     const auto path = [&folder](const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); };

@@ -19,6 +19,7 @@ class VectorView;
 } // namespace tess::views
 
 #include "ScriptedDialogs.h"
+#include "TestEnv.h"
 
 // What the PDF window tests share: an application folder of their own and
 // ways to reach the window's controls by their names.
@@ -78,8 +79,8 @@ bool adjustEnabled(const QWidget &window, bool front);
 // The operator picks preset `index` from the drop-down.
 void choosePreset(const QWidget &window, int index);
 
-QByteArray contentOf(const QString &path);
-bool writeFile(const QString &path, const QByteArray &bytes);
+using testenv::contentOf;
+using testenv::writeFile;
 
 // Documents to open: card.pdf (cardpdf), locked.pdf (the same, password
 // "secret"; only with qpdf), green.pdf (a green page of the same size),

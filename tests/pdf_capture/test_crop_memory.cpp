@@ -1,6 +1,8 @@
 #include "pdf_capture/CropMemory.h"
 #include "platform/app/AppFolder.h"
 
+#include "TestEnv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -16,24 +18,15 @@
 
 using namespace tess::pdfcapture;
 
+using testenv::contentOf;
+using testenv::writeFile;
+
 namespace {
 
 QList<int> flat(const CardRectPair &r)
 {
     return {r.front.left, r.front.top, r.front.width, r.front.height,
             r.back.left, r.back.top, r.back.width, r.back.height};
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 constexpr int kCannotDropPrivileges = 100;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,5 +12,10 @@ QString dataPath(const QString &name);
 QString appDir();
 // Copies the named shipped data files (all of them when `names` is empty) into `folder`.
 bool copyAppData(const QString &folder, const QStringList &names = {});
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray contentOf(const QString &path);
+// Writes (replaces) a file; false when it could not be written whole.
+bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace testenv

@@ -1,5 +1,7 @@
 #include "platform/ini/IniFile.h"
 
+#include "TestEnv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,21 +9,8 @@
 
 using namespace tess::ini;
 
-namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using testenv::contentOf;
+using testenv::writeFile;
 
 class TestIniFile : public QObject
 {
