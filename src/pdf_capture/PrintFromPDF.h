@@ -90,6 +90,8 @@ private:
     void RenderPage1();
     void SetupCropRects();
     void placeCropBox(const QColor &fill, const pdfcapture::CardRect &rect);
+    // Left, top, width and height in that order, kept within the views' reach.
+    void moveCropBox(int handle, const pdfcapture::CardRect &rect);
     void cboPresetsChange();
     void btnExtractFrontClick();
     void btnExtractBackClick();

@@ -166,10 +166,14 @@ void TfrmPrintFromPDF::SetupCropRects()
 
 void TfrmPrintFromPDF::placeCropBox(const QColor &fill, const CardRect &rect)
 {
-    const CardRect box = pdfcapture::withinReach(rect);
     ievMain->setNewObjectFillColor(fill);
     ievMain->setNewObjectKind(views::ObjectKind::Box);
-    const int handle = ievMain->addObject();
+    moveCropBox(ievMain->addObject(), rect);
+}
+
+void TfrmPrintFromPDF::moveCropBox(int handle, const CardRect &rect)
+{
+    const CardRect box = pdfcapture::withinReach(rect);
     ievMain->setObjectLeft(handle, box.left);
     ievMain->setObjectTop(handle, box.top);
     ievMain->setObjectWidth(handle, box.width);
@@ -186,11 +190,7 @@ void TfrmPrintFromPDF::cboPresetsChange()
     // extracts once the boxes look right.
     for (const auto &[side, rect] : {std::pair{CardSide::Front, preset->front}, std::pair{CardSide::Back, preset->back}}) {
         SelectedObjID = pdfcapture::cropBoxHandle(side);
-        const CardRect box = pdfcapture::withinReach(rect);
-        ievMain->setObjectLeft(SelectedObjID, box.left);
-        ievMain->setObjectTop(SelectedObjID, box.top);
-        ievMain->setObjectWidth(SelectedObjID, box.width);
-        ievMain->setObjectHeight(SelectedObjID, box.height);
+        moveCropBox(SelectedObjID, rect);
     }
 }
 

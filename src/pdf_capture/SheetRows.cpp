@@ -19,18 +19,6 @@ const QString kNoLayoutForActive = QStringLiteral("Cannot prepare VavoruVarid La
 constexpr int kFirstRow = 0;
 constexpr int kSecondRow = 1;
 
-// The slot layer takes the face whole (picture, position, size and display
-// settings) and is then fitted back into the rectangle it had.
-void placeInSlot(imaging::LayeredImage &row, RowSlot slot, const imaging::LayeredImage &card)
-{
-    row.setCurrentLayer(int(slot));
-    imaging::Layer &slotLayer = row.currentLayer();
-    const QRect slotRect = slotLayer.rect();
-    slotLayer.Assign(card.currentLayer());
-    printing::applySlotFitRule(slotLayer, slotRect);
-    row.notifyChanged();
-}
-
 } // namespace
 
 QRect rowFrameRect(const QRect &rowGeometry)
@@ -122,7 +110,7 @@ int SheetRows::fillRow(int index, std::initializer_list<Placement> placements, c
         laidOut = target.layerCount() == kLayoutLayers;
         if (laidOut) {
             for (const Placement &placement : placements)
-                placeInSlot(target, placement.slot, *placement.card);
+                printing::placeCardInSlot(target, int(placement.slot), placement.card->currentLayer());
         }
     }
     if (!laidOut) {

@@ -95,13 +95,19 @@ bool PrintJob::printerDialog()
 
 QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, bool turn)
 {
+    LayeredImage &source = *fill.source;
+    if (!turn) {
+        // 6.2 Flatten the source; 6.1, 6.4 and 6.6 slot geometry, copy and fit.
+        source.mergeAllAlpha();
+        placeCardInSlot(templ, fill.slot, source.currentLayer());
+        return {};
+    }
+
     // 6.1 Slot geometry, kept for the fit: the copy overwrites the slot's rectangle.
     templ.setCurrentLayer(fill.slot);
     Layer &slotLayer = templ.currentLayer();
     const QRect slot = slotLayer.rect();
-    LayeredImage &source = *fill.source;
-
-    if (turn) {
+    {
         // The card view repaints once, after the turn back, showing the card as it was.
         imaging::UpdateLock lock(source);
         // 6.2 Flatten the source.
@@ -110,11 +116,6 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, bool turn)
         const QString error = copyTurned(slotLayer, source);
         if (!error.isEmpty())
             return error;
-    } else {
-        // 6.2 Flatten the source.
-        source.mergeAllAlpha();
-        // 6.4 Copy.
-        slotLayer.Assign(source.currentLayer());
     }
 
     // 6.6 Fit the card to the slot.

@@ -1,6 +1,7 @@
 #include "printing/SlotFit.h"
 
 #include "platform/imaging/Layer.h"
+#include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/Resample.h"
 
 #include <algorithm>
@@ -41,6 +42,16 @@ void applySlotFitRule(imaging::Layer &slotLayer, const QRect &slot)
     slotLayer.setPosY(slot.top());
     slotLayer.setWidth(slot.width());
     slotLayer.setHeight(slot.height());
+}
+
+void placeCardInSlot(imaging::LayeredImage &layout, int slot, const imaging::Layer &card)
+{
+    layout.setCurrentLayer(slot);
+    imaging::Layer &slotLayer = layout.currentLayer();
+    const QRect slotRect = slotLayer.rect();
+    slotLayer.Assign(card);
+    applySlotFitRule(slotLayer, slotRect);
+    layout.notifyChanged();
 }
 
 } // namespace tess::printing
