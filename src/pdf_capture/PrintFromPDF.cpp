@@ -447,8 +447,14 @@ void TfrmPrintFromPDF::FormCreate()
         dialogs().message(this, QStringLiteral("Cannot locate VavoruVarid.dat") + QLatin1Char('\r') + layout);
         return;
     }
+    // Read once: the other rows share the first row's pictures until a slot is filled.
+    const imaging::LayeredImage &first = ieVavoruVarid01->image();
+    const bool loaded = imaging::loadPsdLayers(ieVavoruVarid01->image(), layout);
     for (views::ImageView *row : sheetRowViews()) {
-        imaging::loadPsdLayers(row->image(), layout);
+        if (loaded && row != ieVavoruVarid01) {
+            row->image().setDpi(first.dpiX(), first.dpiY());
+            row->image().replaceLayers(first.layers());
+        }
         row->fit();
     }
 }
