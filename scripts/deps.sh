@@ -5,9 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme qt6-image-formats-plugins
   libpoppler-qt6-dev poppler-utils
-  libsane-dev libsane1 sane-utils
+  libsane-dev libsane1 sane-airscan sane-utils
   libopenjp2-7-dev zlib1g-dev
   fonts-wine fonts-dejavu-core
   xvfb xauth
