@@ -6,6 +6,7 @@
 #include "platform/imaging/LayeredImage.h"
 
 #include "ImageCompare.h"
+#include "MissingTool.h"
 #include "Privileges.h"
 #include "TestEnv.h"
 
@@ -27,13 +28,6 @@ using tess::imaging::LayeredImage;
 using testenv::contentOf;
 using testenv::writeFile;
 
-// In CI a missing tool fails the test; elsewhere the test is skipped.
-#define SKIP_OR_FAIL(reason)                                                                                 \
-    do {                                                                                                     \
-        if (qEnvironmentVariable("CI") == QLatin1String("true") || qEnvironmentVariableIsSet("TESS_REQUIRE_SERVICES")) \
-            QFAIL(reason);                                                                                   \
-        QSKIP(reason);                                                                                       \
-    } while (false)
 
 namespace {
 
