@@ -100,6 +100,7 @@ void TestSaneScan::findsTheTestDevices()
 
 void TestSaneScan::apply(const Settings &s)
 {
+    QVERIFY(m_options->set(QStringLiteral("test-picture"), QStringLiteral("Color pattern")).ok);
     QVERIFY(m_options->set(kMode, s.mode).ok);
     QVERIFY(m_options->set(QStringLiteral("depth"), s.depth).ok);
     if (s.mode == QLatin1String("Color")) {
