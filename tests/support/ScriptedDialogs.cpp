@@ -12,9 +12,10 @@ ScriptedDialogs::~ScriptedDialogs()
     tess::setDialogs(nullptr);
 }
 
-void ScriptedDialogs::message(QWidget *, const QString &text)
+void ScriptedDialogs::message(QWidget *parent, const QString &text)
 {
     messages << text;
+    messageParents << parent;
 }
 
 QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString &filter)

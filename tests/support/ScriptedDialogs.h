@@ -36,6 +36,7 @@ public:
 
     // What the program asked.
     QStringList messages;       ///< texts exactly as passed
+    QList<const QWidget *> messageParents; ///< the window each message was shown over
     QStringList openFilters;
     QStringList execTitles;     ///< window titles of our own dialogs run modally
     int printerDialogs = 0;
