@@ -5,6 +5,7 @@
 #include "shell/MainForm.h"
 #include "shell/RequiredFiles.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 
 #include <QApplication>
 #include <QFile>
@@ -199,8 +200,6 @@ void TestMainForm::controls()
     const QFont font = control->font();
     QCOMPARE(font.pixelSize(), tess::app::fromDesign(24, 120));
     QCOMPARE(font.bold(), bold);
-    if (m_tahoma)
-        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
 
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), caption);
@@ -208,18 +207,21 @@ void TestMainForm::controls()
         QCOMPARE(label->height(), tess::app::fromDesign(29, 120));
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->x() + label->width() / 2, form.width() / 2);
-        return;
+    } else {
+        auto *button = qobject_cast<SpeedButton *>(control);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->geometry(), place);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(!button->icon().isNull(), picture);
+        if (picture) {
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QVERIFY(drawsSomething(button->icon(), button->iconSize()));
+        }
     }
-    auto *button = qobject_cast<SpeedButton *>(control);
-    QVERIFY(button);
-    QCOMPARE(button->text(), caption);
-    QCOMPARE(button->geometry(), place);
-    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(!button->icon().isNull(), picture);
-    if (picture) {
-        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QVERIFY(drawsSomething(button->icon(), button->iconSize()));
-    }
+    if (!m_tahoma)
+        TESS_SKIP_OR_FAIL("fonts-wine's Tahoma is not installed");
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
 }
 
 void TestMainForm::acceleratorsClickTheirButtons_data()
