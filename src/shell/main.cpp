@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     tess::Application application(argc, argv);
     // The name, not the display name: Qt would append a display name to every window title.
     QApplication::setApplicationName(QStringLiteral("Tessaron"));
+    // Where the user's settings go (the folders the file dialogs were last used in).
+    QApplication::setOrganizationName(QStringLiteral("Tessaron"));
     tess::app::registerTahoma();
     // Our windows set their own design sizes; the standard dialogs keep the
     // desktop's reading size in Tahoma.

@@ -54,18 +54,20 @@ public:
     ~EndingForReal() override { tess::setDialogs(&m_script); }
 
     void message(QWidget *parent, const QString &text) override { m_script.message(parent, text); }
-    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
-    {
-        return m_script.openFileName(parent, caption, filter);
-    }
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override
-    {
-        return m_script.saveFileName(parent, caption, filter);
-    }
     bool printerSetup(QWidget *parent, QPrinter &printer) override { return m_script.printerSetup(parent, printer); }
     int exec(QDialog &dialog) override { return m_script.exec(dialog); }
     void terminateApplication() override { m_real.terminateApplication(); }
     void openUrl(const QUrl &url) override { m_script.openUrl(url); }
+
+protected:
+    QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &) override
+    {
+        return m_script.openFileName(parent, caption, filter, QString());
+    }
+    QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &) override
+    {
+        return m_script.saveFileName(parent, caption, filter, QString());
+    }
 
 private:
     ScriptedDialogs &m_script;

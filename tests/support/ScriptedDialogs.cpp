@@ -18,9 +18,10 @@ void ScriptedDialogs::message(QWidget *parent, const QString &text)
     messageParents << parent;
 }
 
-QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString &filter)
+QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QString &filter, const QString &folder)
 {
     openFilters << filter;
+    openFolders << folder;
     if (openAnswers.empty()) {
         ++unscripted;
         return QString();
@@ -30,8 +31,9 @@ QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString 
     return answer;
 }
 
-QString ScriptedDialogs::saveFileName(QWidget *, const QString &, const QString &)
+QString ScriptedDialogs::askSaveFileName(QWidget *, const QString &, const QString &, const QString &folder)
 {
+    saveFolders << folder;
     if (saveAnswers.empty()) {
         ++unscripted;
         return QString();
