@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTransform>
 
 #include <cmath>
 
@@ -141,7 +142,8 @@ void TestTextLayer::placement()
     QCOMPARE(card.currentLayerIndex(), 1);
     const imaging::Layer &text = card.layer(1);
     const QImage flat = renderTextLayer(number);
-    const QImage expected = vertical ? imaging::rotatedQuarterTurns(flat, 1) : flat;
+    // Turned a quarter counter-clockwise, so that it reads from bottom to top.
+    const QImage expected = vertical ? flat.transformed(QTransform().rotate(-90)) : flat;
     QVERIFY2(compareImages(text.bitmap(), expected).isEmpty(), qPrintable(compareImages(text.bitmap(), expected)));
     // Reads bottom to top: the first letter's column ends at the bottom of the layer.
     if (vertical)
@@ -175,7 +177,7 @@ void TestTextLayer::replacesTheTopmostLayer()
     applyTextLayerRule(card, QStringLiteral("2222222"), TextOrientation::Vertical);
 
     QCOMPARE(card.layerCount(), pastedOnTop ? 3 : 2);
-    const QImage expected = imaging::rotatedQuarterTurns(renderTextLayer(QStringLiteral("2222222")), 1);
+    const QImage expected = renderTextLayer(QStringLiteral("2222222")).transformed(QTransform().rotate(-90));
     QVERIFY(compareImages(card.currentLayer().bitmap(), expected).isEmpty());
     QCOMPARE(card.currentLayerIndex(), card.layerCount() - 1);
     if (pastedOnTop) // the pasted layer went, the first text stays beneath
