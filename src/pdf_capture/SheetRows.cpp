@@ -4,7 +4,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
-#include "printing/SlotFit.h"
+#include "platform/imaging/SlotFit.h"
 
 namespace tess::pdfcapture {
 
@@ -110,7 +110,7 @@ int SheetRows::fillRow(int index, std::initializer_list<Placement> placements, c
         laidOut = target.layerCount() == kLayoutLayers;
         if (laidOut) {
             for (const Placement &placement : placements)
-                printing::placeCardInSlot(target, int(placement.slot), placement.card->currentLayer());
+                imaging::placeCardInSlot(target, int(placement.slot), placement.card->currentLayer());
         }
     }
     if (!laidOut) {

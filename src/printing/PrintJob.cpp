@@ -5,7 +5,7 @@
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
 #include "platform/printer/PrintDocument.h"
-#include "printing/SlotFit.h"
+#include "platform/imaging/SlotFit.h"
 
 namespace tess::printing {
 
@@ -99,7 +99,7 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, bool turn)
     if (!turn) {
         // 6.2 Flatten the source; 6.1, 6.4 and 6.6 slot geometry, copy and fit.
         source.mergeAllAlpha();
-        placeCardInSlot(templ, fill.slot, source.currentLayer());
+        imaging::placeCardInSlot(templ, fill.slot, source.currentLayer());
         return {};
     }
 
@@ -119,7 +119,7 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, bool turn)
     }
 
     // 6.6 Fit the card to the slot.
-    applySlotFitRule(slotLayer, slot);
+    imaging::applySlotFitRule(slotLayer, slot);
     return {};
 }
 
