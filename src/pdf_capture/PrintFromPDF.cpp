@@ -10,6 +10,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/views/VectorView.h"
 #include "platform/widgets/SpeedButton.h"
+#include "printing/PrintTarget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -292,13 +293,7 @@ void TfrmPrintFromPDF::createButtons()
         // Printing and closing.
         {&T::btnPrint, "btnPrint", "&Print", {708, 570, 132, 39}, AnchorBottomRight},
         {&T::btnClose, "btnClose", "&Close", {855, 570, 106, 39}, AnchorBottomRight},
-        // Never shown: print targets reached through "&Print", and the mobile-number text.
-        {&T::btnPrintFrontCanon, "btnPrintFrontCanon", "Print Front Canon...", {}, {}},
-        {&T::btnPrintBackCanon, "btnPrintBackCanon", "Print Back Canon...", {}, {}},
-        {&T::btnPrintFront, "btnPrintFront", "Print Epson Front...", {}, {}},
-        {&T::btnPrintBack, "btnPrintBack", "Print Epson Back...", {}, {}},
-        {&T::btnPrintBoth, "btnPrintBoth", "Print 4x6...", {}, {}},
-        {&T::btnPrintOnRozovaFormat, "btnPrintOnRozovaFormat", "Print Rozova/A4...", {}, {}},
+        // Never shown: the mobile-number text.
         {&T::btnAddMobileNumH, "btnAddMobileNumH", "Add H", {}, {}},
         {&T::btnAddMobileNumCV, "btnAddMobileNumCV", "Add V", {}, {}},
     };
@@ -322,6 +317,30 @@ void TfrmPrintFromPDF::createButtons()
             button->hide();
     }
     btnOpenPDF->setFont(app::tahoma(14, true));
+    createHiddenPrintButtons();
+}
+
+void TfrmPrintFromPDF::createHiddenPrintButtons()
+{
+    // Never shown, and named and captioned as the chooser's buttons: print
+    // targets that "&Print" reaches once the operator has chosen them.
+    using printing::PrintTarget;
+    using T = TfrmPrintFromPDF;
+    const std::pair<widgets::SpeedButton *T::*, PrintTarget> targets[] = {
+        {&T::btnPrintFrontCanon, PrintTarget::CanonFront},
+        {&T::btnPrintBackCanon, PrintTarget::CanonBack},
+        {&T::btnPrintFront, PrintTarget::EpsonFront},
+        {&T::btnPrintBack, PrintTarget::EpsonBack},
+        {&T::btnPrintBoth, PrintTarget::PhotoSheet4x6},
+        {&T::btnPrintOnRozovaFormat, PrintTarget::RozovaA4},
+    };
+    for (const auto &[member, target] : targets) {
+        const printing::ChooserButton &chooserButton = printing::printTargetInfo(target).button;
+        auto *button = new widgets::SpeedButton(QString::fromLatin1(chooserButton.caption), this);
+        button->setObjectName(QLatin1String(chooserButton.name));
+        button->hide();
+        this->*member = button;
+    }
 }
 
 void TfrmPrintFromPDF::createViews()
@@ -494,14 +513,9 @@ void TfrmPrintFromPDF::FormResize()
 
 void TfrmPrintFromPDF::closeEvent(QCloseEvent *event)
 {
-    FormClose();
-    QDialog::closeEvent(event);
-}
-
-void TfrmPrintFromPDF::FormClose()
-{
     // Nothing to keep: closing ends the modal run and the main window then
     // destroys the window with everything it holds.
+    QDialog::closeEvent(event);
 }
 
 void TfrmPrintFromPDF::keyPressEvent(QKeyEvent *event)

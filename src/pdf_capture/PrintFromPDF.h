@@ -26,8 +26,9 @@ namespace pdfcapture {
 class SheetRows;
 }
 namespace printing {
-struct PdfPrintContext;
+struct CardSources;
 struct PrintOutcome;
+enum class PrintTarget;
 } // namespace printing
 namespace views {
 class ImageView;
@@ -68,13 +69,13 @@ private:
     // --- Creation and the window as a whole (PrintFromPDF.cpp) ---
     void createControls();
     void createButtons();
+    void createHiddenPrintButtons();
     void createLabels();
     void createViews();
     void placeControl(QWidget *control, const QRect &design, widgets::Anchors anchors);
     void connectHandlers();
     void FormCreate();
     void FormResize();
-    void FormClose();
     void btnCloseClick();
     void Fit1Click();
     void Zoom1Click();
@@ -146,8 +147,8 @@ private:
     void btnPrintFrontClick();
     void btnPrintBackClick();
     void btnPrintBothClick();
-    void printTarget(int code);
-    printing::PdfPrintContext printContext();
+    void printTarget(printing::PrintTarget target);
+    printing::CardSources printSources();
     void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);
 
     // --- Data ---
