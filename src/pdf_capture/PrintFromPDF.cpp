@@ -6,7 +6,6 @@
 #include "platform/app/AppFolder.h"
 #include "platform/app/Fonts.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/imaging/psd/PsdFile.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/views/VectorView.h"
 #include "platform/widgets/SpeedButton.h"
@@ -45,7 +44,6 @@ constexpr int kBoxOutlineWidth = 2;
 constexpr int kBoxPickDistance = 20; ///< screen pixels
 constexpr QSize kBlankPage(768, 576);
 
-const QString kRowLayoutFile = QStringLiteral("VavoruVarid.dat");
 const QUrl kIdentityAuthoritySite(QStringLiteral("https://myaadhaar.uidai.gov.in/"));
 
 void setTextColour(QWidget &widget, const QColor &colour)
@@ -438,10 +436,9 @@ void TfrmPrintFromPDF::connectHandlers()
 
 void TfrmPrintFromPDF::FormCreate()
 {
-    // 1.
     AppPath = app::applicationFolder();
 
-    // 2. to 5. A blank page and the settings the crop boxes are made with.
+    // A blank page, and the settings the crop boxes are made with.
     ievMain->image().clearAll();
     ievMain->setObjectInteractions(ievMain->objectInteractions() | views::oiSelectObjects);
     ievMain->setMaxSelectionDistance(kBoxPickDistance);
@@ -456,26 +453,14 @@ void TfrmPrintFromPDF::FormCreate()
         ievMain->image().notifyChanged();
     }
 
-    // 6.
     ieFront->image().clearAll();
     ieBack->image().clearAll();
 
-    // 7. and 8. The sheet rows; without their layout the window still works.
-    const QString layout = AppPath + kRowLayoutFile;
-    if (!app::fileIsPresent(layout)) {
-        dialogs().message(this, QStringLiteral("Cannot locate VavoruVarid.dat") + QLatin1Char('\r') + layout);
+    // Without their layout the sheet rows stay empty and the window still works.
+    if (m_sheetRows->loadLayout() == pdfcapture::SheetRows::LayoutLoad::Missing)
         return;
-    }
-    // Read once: the other rows share the first row's pictures until a slot is filled.
-    const imaging::LayeredImage &first = ieVavoruVarid01->image();
-    const bool loaded = imaging::loadPsdLayers(ieVavoruVarid01->image(), layout);
-    for (views::ImageView *row : sheetRowViews()) {
-        if (loaded && row != ieVavoruVarid01) {
-            row->image().setDpi(first.dpiX(), first.dpiY());
-            row->image().replaceLayers(first.layers());
-        }
+    for (views::ImageView *row : sheetRowViews())
         row->fit();
-    }
 }
 
 void TfrmPrintFromPDF::changeEvent(QEvent *event)
