@@ -496,13 +496,6 @@ void TfrmPrintFromPDF::FormResize()
     }
 }
 
-void TfrmPrintFromPDF::closeEvent(QCloseEvent *event)
-{
-    // Nothing to keep: closing ends the modal run and the main window then
-    // destroys the window with everything it holds.
-    QDialog::closeEvent(event);
-}
-
 void TfrmPrintFromPDF::keyPressEvent(QKeyEvent *event)
 {
     // Only "&Close", the title bar and Alt+F4 close the window, not Escape.
