@@ -50,6 +50,8 @@ bool PrintJob::canRun(const PrintRoutine &routine)
 
 PrintOutcome PrintJob::run(const PrintRoutine &routine)
 {
+    if (!canRun(routine))
+        return failed(QStringLiteral("Printing through %1 is not supported yet.").arg(routine.templ.fileName));
     const std::vector<SlotFill> &page = routine.pages.front();
 
     // The template is looked for now, not at start-up: the file may have gone since.
@@ -124,11 +126,11 @@ bool PrintJob::printerDialog()
 
 QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, const PrintRoutine &routine) const
 {
+    if (fill.slot < 1 || fill.slot >= templ.layerCount())
+        return QStringLiteral("The print template %1 has no slot %2.").arg(routine.templ.fileName).arg(fill.slot);
     LayeredImage *source = m_sources.view(fill.from);
-    if (fill.slot < 1 || fill.slot >= templ.layerCount() || !source)
-        return QStringLiteral("The print template %1 has no slot %2 for this window.")
-            .arg(routine.templ.fileName)
-            .arg(fill.slot);
+    if (!source)
+        return QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1);
 
     // The slot's rectangle is kept for the fit: the copy overwrites it.
     templ.setCurrentLayer(fill.slot);

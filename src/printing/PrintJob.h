@@ -52,8 +52,9 @@ public:
     // opaque flatten, events let through) belong to targets still to come.
     static bool canRun(const PrintRoutine &routine);
 
-    // One print of a routine that canRun(). A missing template shows its message
-    // and asks the application to end before anything else happens.
+    // One print of a routine; one that cannot run yet fails without touching
+    // anything. A missing template shows its message and asks the application
+    // to end before anything else happens.
     PrintOutcome run(const PrintRoutine &routine);
 
 private:
