@@ -112,10 +112,10 @@ void PrintTargetChooser::buildTargets()
         groups[group.group] = box;
     }
     for (const printing::PrintTargetInfo &target : printing::printTargets()) {
-        const printing::ChooserButton &spec = target.button;
-        auto *button = new widgets::SpeedButton(QString::fromLatin1(spec.caption), groups.at(spec.group));
-        button->setObjectName(QLatin1String(spec.name));
-        button->setGeometry(fromDesign(spec.place));
+        const printing::ChooserButton &look = target.button;
+        auto *button = new widgets::SpeedButton(QString::fromLatin1(look.caption), groups.at(look.group));
+        button->setObjectName(QLatin1String(look.name));
+        button->setGeometry(fromDesign(look.place));
         connect(button, &widgets::SpeedButton::clicked, this, handlerOf(target.target));
     }
 }
