@@ -16,21 +16,16 @@ namespace {
 const QString kLastDeviceKey = QStringLiteral("Scanner/LastDevice");
 constexpr double kMetresPerInch = 0.0254;
 
-QSettings userSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tessaron"), QStringLiteral("Tessaron"));
-}
-
 } // namespace
 
 QString Acquisition::lastDevice()
 {
-    return userSettings().value(kLastDeviceKey).toString();
+    return QSettings().value(kLastDeviceKey).toString();
 }
 
 void Acquisition::rememberDevice(const QString &name)
 {
-    userSettings().setValue(kLastDeviceKey, name);
+    QSettings().setValue(kLastDeviceKey, name);
 }
 
 QString Acquisition::source() const

@@ -33,7 +33,7 @@ public:
     // The device name of the source; the one used last until a source is chosen.
     QString source() const;
 
-    // Where the device used last is remembered (per user, in an INI file).
+    // The device used last, kept in the user's settings.
     static QString lastDevice();
     static void rememberDevice(const QString &name);
 

@@ -6,7 +6,7 @@
 #include "platform/imaging/LayeredImage.h"
 
 #include "ImageCompare.h"
-#include "MissingTool.h"
+#include "SkipOrFail.h"
 #include "Privileges.h"
 #include "TestEnv.h"
 
@@ -116,7 +116,7 @@ void TestImageSave::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
-        SKIP_OR_FAIL("ImageMagick (convert) is not installed");
+        TESS_SKIP_OR_FAIL("ImageMagick (convert) is not installed");
 }
 
 void TestImageSave::save_data()
@@ -259,7 +259,7 @@ void TestImageSave::failedSaveLeavesTheFileWhole()
         QVERIFY(::chmod(qPrintable(folder), 0555) == 0);
         outcome = testenv::runWithoutPrivileges(attempt);
         if (outcome == testenv::kCannotDropPrivileges)
-            QSKIP("cannot become an unprivileged user here");
+            TESS_SKIP_OR_FAIL("cannot become an unprivileged user here");
     } else {
         if (failure == QLatin1String("file"))
             QVERIFY(::chmod(qPrintable(path), 0444) == 0);

@@ -23,7 +23,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_config.isValid() && m_home.isValid());
         QVERIFY(testenv::useSaneWithoutScanners(m_config.path()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
         Acquisition::rememberDevice(QStringLiteral("test:0"));
     }
 

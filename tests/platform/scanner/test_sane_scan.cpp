@@ -6,7 +6,7 @@
 #include "platform/scanner/ScanJob.h"
 #include "platform/scanner/ScanOptions.h"
 
-#include "MissingTool.h"
+#include "SkipOrFail.h"
 #include "SaneTestBackend.h"
 
 #include <QSignalSpy>
@@ -75,7 +75,7 @@ void TestSaneScan::initTestCase()
     QVERIFY(testenv::useSaneTestBackend(m_config.path(), testenv::saneTestSettings()));
     const DeviceSearch search = SaneLibrary::instance().findDevices().result();
     if (search.devices.empty())
-        SKIP_OR_FAIL("SANE's test backend is not installed (libsane1)");
+        TESS_SKIP_OR_FAIL("SANE's test backend is not installed (libsane1)");
 }
 
 void TestSaneScan::init()

@@ -11,7 +11,7 @@
 
 #include "Controls.h"
 #include "CropViewMouse.h"
-#include "MissingTool.h"
+#include "SkipOrFail.h"
 #include "SaneTestBackend.h"
 #include "ScriptedDialogs.h"
 
@@ -99,9 +99,9 @@ void TestScanDialogs::initTestCase()
     // way when the operator's Cancel arrives.
     QVERIFY(testenv::useSaneTestBackend(m_config.path(), testenv::saneTestSettings()
                                                              + "read-delay true\nread-delay-duration 1000\n"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
     if (SaneLibrary::instance().findDevices().result().devices.empty())
-        SKIP_OR_FAIL("SANE's test backend is not installed (libsane1)");
+        TESS_SKIP_OR_FAIL("SANE's test backend is not installed (libsane1)");
 }
 
 void TestScanDialogs::init()
