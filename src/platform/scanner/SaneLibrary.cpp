@@ -1,7 +1,5 @@
 #include "platform/scanner/SaneLibrary.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <sane/sane.h>
 
 #include <cerrno>
@@ -49,7 +47,8 @@ SaneLibrary::~SaneLibrary()
 {
     {
         std::lock_guard guard(m_searchMutex);
-        m_search.waitForFinished();
+        if (m_searchThread.joinable())
+            m_searchThread.join();
     }
     if (m_ready) {
         std::lock_guard guard(m_mutex);
@@ -57,11 +56,32 @@ SaneLibrary::~SaneLibrary()
     }
 }
 
-QFuture<DeviceSearch> SaneLibrary::findDevices()
+const DeviceSearch &DeviceSearchTask::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [this] { return isDone(); });
+    return m_result;
+}
+
+void DeviceSearchTask::finish(DeviceSearch result)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_result = std::move(result);
+        m_done.store(true, std::memory_order_release);
+    }
+    m_ended.notify_all();
+}
+
+std::shared_ptr<DeviceSearchTask> SaneLibrary::findDevices()
 {
     std::lock_guard guard(m_searchMutex);
-    if (!m_search.isValid() || m_search.isFinished())
-        m_search = QtConcurrent::run([this] { return searchNow(); });
+    if (m_search && !m_search->isDone())
+        return m_search;
+    if (m_searchThread.joinable())
+        m_searchThread.join(); // the search before, ended
+    m_search = std::make_shared<DeviceSearchTask>();
+    m_searchThread = std::thread([this, task = m_search] { task->finish(searchNow()); });
     return m_search;
 }
 

@@ -3,8 +3,6 @@
 #include "platform/scanner/FrameAssembler.h"
 #include "platform/scanner/SaneDevice.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -14,7 +12,7 @@ namespace tess::scanner {
 namespace {
 
 constexpr SANE_Int kReadSize = 1 << 15;
-constexpr int kProgressPollMs = 100;
+constexpr int kPollMs = 20;
 
 FrameParams frameParams(const SANE_Parameters &p)
 {
@@ -125,50 +123,49 @@ ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::ato
 
 ScanJob::ScanJob(SaneDevice &device, QObject *parent) : QObject(parent), m_device(device)
 {
-    m_poll.setInterval(kProgressPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &ScanJob::pollProgress);
-    connect(&m_watcher, &QFutureWatcher<ScanOutcome>::finished, this, [this] {
-        m_poll.stop();
-        m_running = false;
-        Q_EMIT finished();
-    });
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &ScanJob::poll);
 }
 
 ScanJob::~ScanJob()
 {
     m_cancel = true;
-    wait();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void ScanJob::start()
 {
     if (m_running)
         return;
+    if (m_worker.joinable())
+        m_worker.join();
     m_cancel = false;
     m_progress = 0;
+    m_done = false;
     m_shownProgress = 0;
+    m_outcome = ScanOutcome();
     m_running = true;
-    m_watcher.setFuture(QtConcurrent::run([this] { return runScan(m_device, m_cancel, m_progress); }));
+    m_worker = std::thread([this] {
+        m_outcome = runScan(m_device, m_cancel, m_progress);
+        m_done.store(true, std::memory_order_release);
+    });
     m_poll.start();
 }
 
-void ScanJob::wait()
-{
-    m_watcher.waitForFinished();
-}
-
-ScanOutcome ScanJob::outcome() const
-{
-    return m_watcher.future().isValid() && m_watcher.isFinished() ? m_watcher.result() : ScanOutcome();
-}
-
-void ScanJob::pollProgress()
+void ScanJob::poll()
 {
     const int now = m_progress;
-    if (now == m_shownProgress)
+    if (now != m_shownProgress) {
+        m_shownProgress = now;
+        Q_EMIT progressChanged(now);
+    }
+    if (!m_done.load(std::memory_order_acquire))
         return;
-    m_shownProgress = now;
-    Q_EMIT progressChanged(now);
+    m_worker.join();
+    m_poll.stop();
+    m_running = false;
+    Q_EMIT finished();
 }
 
 } // namespace tess::scanner

@@ -2,13 +2,13 @@
 
 #include "platform/imaging/PixelBudget.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <thread>
 
 namespace tess::scanner {
 
@@ -34,7 +34,8 @@ ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::ato
 // runScan() on a worker thread, so that the window thread stays free to show
 // progress and take a Cancel. Cancelling asks the worker to stop between two
 // reads: it then cancels the scan itself, so that no two threads are ever in
-// SANE with one device.
+// SANE with one device. The window thread looks at the worker's progress and
+// end every few milliseconds; the worker touches nothing of Qt's.
 class ScanJob : public QObject
 {
     Q_OBJECT
@@ -46,24 +47,24 @@ public:
     void start();
     void cancel() { m_cancel = true; }
     bool isRunning() const { return m_running; }
-    // Waits for the worker to end (it ends promptly once cancelled).
-    void wait();
     // How the last scan ended; valid once finished() was sent.
-    ScanOutcome outcome() const;
+    const ScanOutcome &outcome() const { return m_outcome; }
 
 Q_SIGNALS:
     void progressChanged(int percent); ///< -1: the end cannot be told
     void finished();
 
 private:
-    void pollProgress();
+    void poll();
 
     SaneDevice &m_device;
     std::atomic_bool m_cancel{false};
     std::atomic_int m_progress{0};
+    std::atomic_bool m_done{false};
     int m_shownProgress = 0;
     bool m_running = false;
-    QFutureWatcher<ScanOutcome> m_watcher;
+    ScanOutcome m_outcome;       ///< written by the worker, read once it has ended
+    std::thread m_worker;
     QTimer m_poll;
 };
 

@@ -9,6 +9,9 @@ namespace tess::scanner {
 
 namespace {
 
+// How often the dialog looks whether the search has answered.
+constexpr int kSearchCheckMs = 50;
+
 QListWidgetItem *notice(const QString &text)
 {
     auto *item = new QListWidgetItem(text);
@@ -38,10 +41,18 @@ SourceDialog::SourceDialog(const QString &preferred, QWidget *parent) : QDialog(
         if (!chosenDevice().isEmpty())
             accept();
     });
-    connect(&m_search, &QFutureWatcher<DeviceSearch>::finished, this,
-            [this] { showDevices(m_search.result()); });
     updateOk();
-    m_search.setFuture(SaneLibrary::instance().findDevices());
+    m_search = SaneLibrary::instance().findDevices();
+    connect(&m_searchCheck, &QTimer::timeout, this, &SourceDialog::checkSearch);
+    m_searchCheck.start(kSearchCheckMs);
+}
+
+void SourceDialog::checkSearch()
+{
+    if (!m_search->isDone())
+        return;
+    m_searchCheck.stop();
+    showDevices(m_search->result());
 }
 
 QString SourceDialog::chosenDevice() const

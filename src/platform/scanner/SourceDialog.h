@@ -3,7 +3,9 @@
 #include "platform/scanner/SaneLibrary.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
+#include <QTimer>
+
+#include <memory>
 
 class QDialogButtonBox;
 class QListWidget;
@@ -33,6 +35,7 @@ public:
     static QStringList captions(const std::vector<ScannerDevice> &devices);
 
 private:
+    void checkSearch();
     void showDevices(const DeviceSearch &search);
     void updateOk();
 
@@ -40,7 +43,8 @@ private:
     bool m_searching = true;
     QListWidget *m_list = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
-    QFutureWatcher<DeviceSearch> m_search;
+    std::shared_ptr<DeviceSearchTask> m_search;
+    QTimer m_searchCheck;
 };
 
 } // namespace tess::scanner

@@ -12,13 +12,19 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
+#include <QDir>
 
 using namespace tess::scanner;
 using namespace tess::scanner::options;
 
 
 namespace {
+
+// The threads this process has now.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 // A colour at a point of a scanned picture, as #rrggbb.
 QString colourAt(const QImage &image, QPoint at)
@@ -73,7 +79,7 @@ void TestSaneScan::initTestCase()
 {
     QVERIFY(m_config.isValid());
     QVERIFY(testenv::useSaneTestBackend(m_config.path(), testenv::saneTestSettings()));
-    const DeviceSearch search = SaneLibrary::instance().findDevices().result();
+    const DeviceSearch search = SaneLibrary::instance().findDevices()->wait();
     if (search.devices.empty())
         TESS_SKIP_OR_FAIL("SANE's test backend is not installed (libsane1)");
 }
@@ -88,7 +94,7 @@ void TestSaneScan::init()
 
 void TestSaneScan::findsTheTestDevices()
 {
-    const DeviceSearch search = SaneLibrary::instance().findDevices().result();
+    const DeviceSearch search = SaneLibrary::instance().findDevices()->wait();
     QVERIFY(search.error.isEmpty());
     QCOMPARE(search.devices.size(), size_t(2));
     QCOMPARE(search.devices[0].name, QStringLiteral("test:0"));
@@ -307,6 +313,7 @@ void TestSaneScan::cancelMidTransfer()
     slow.dpi = 300;
     apply(slow);
 
+    const int threadsBefore = threadCount();
     ScanJob job(*m_device);
     QSignalSpy progress(&job, &ScanJob::progressChanged);
     QSignalSpy finished(&job, &ScanJob::finished);
@@ -320,8 +327,8 @@ void TestSaneScan::cancelMidTransfer()
     const ScanOutcome outcome = job.outcome();
     QCOMPARE(outcome.status, ScanOutcome::Cancelled);
     QVERIFY(outcome.picture.isNull());
-    // No worker is left behind, and the device scans again.
-    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    // No thread is left behind (ours, or the backend's reader), and the device scans again.
+    QCOMPARE(threadCount(), threadsBefore);
     QVERIFY(m_options->set(QStringLiteral("read-delay"), false).ok);
     job.start();
     QVERIFY(finished.wait(10000));

@@ -100,7 +100,7 @@ void TestScanDialogs::initTestCase()
     QVERIFY(testenv::useSaneTestBackend(m_config.path(), testenv::saneTestSettings()
                                                              + "read-delay true\nread-delay-duration 1000\n"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    if (SaneLibrary::instance().findDevices().result().devices.empty())
+    if (SaneLibrary::instance().findDevices()->wait().devices.empty())
         TESS_SKIP_OR_FAIL("SANE's test backend is not installed (libsane1)");
 }
 
