@@ -286,7 +286,8 @@ bool withinBudget(const Jpeg2000Header &header, qint64 pixelBudget, QString *err
         return fail(error, QStringLiteral("JPEG 2000 pictures of %1 components are not read").arg(header.components));
     if (header.tiles > kMaxJpeg2000Tiles)
         return fail(error, QStringLiteral("JPEG 2000 pictures of more than %1 tiles are not read").arg(kMaxJpeg2000Tiles));
-    if (qint64(header.width) * header.height > pixelBudget)
+    // Both sides reach 2^32 - 1: their product fits in 64 bits only unsigned.
+    if (quint64(header.width) * header.height > quint64(pixelBudget))
         return fail(error, QStringLiteral("The picture is larger than this program opens (%1 x %2 pixels)")
                                .arg(header.width).arg(header.height));
     return true;

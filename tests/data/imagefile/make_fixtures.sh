@@ -41,8 +41,9 @@ $IM reference_alpha.png picture_alpha.jp2
 $IM grey.png grey.jp2
 $IM reference.png -depth 16 picture16.jp2
 
-# Small pictures of every format for the fuzzer to start from.
-rm -rf "$seeds" && mkdir -p "$seeds"
+# Small pictures of every format for the fuzzer to start from (the seeds the
+# fuzzer found, kept as they are, stay).
+mkdir -p "$seeds"
 picture 12 8 "$seeds/small.png"
 with_alpha "$seeds/small.png" "$seeds/small_alpha.png"
 for f in jpg bmp tif webp jp2 j2k; do $IM "$seeds/small.png" "$seeds/small.$f"; done

@@ -191,6 +191,8 @@ void TestImageFiles::refused_data()
         << withJpegSize(contentOf(fixture(QStringLiteral("photo.jpg"))), 60000, 60000) << "big.jpg" << full;
     QTest::newRow("J2K claiming 100000 x 100000")
         << codestream(100000, 100000, 100000, 100000, 3) << "big.j2k" << full;
+    QTest::newRow("J2K claiming the largest size it can")
+        << codestream(0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 3) << "largest.j2k" << full;
     QTest::newRow("J2K of five components") << codestream(16, 16, 16, 16, 5) << "five.j2k" << full;
     QTest::newRow("J2K of 65536 tiles") << codestream(256, 256, 1, 1, 1) << "tiles.j2k" << full;
     QTest::newRow("JP2 whose palette makes 200 channels")
