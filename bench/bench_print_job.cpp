@@ -127,7 +127,7 @@ void BM_EpsonTrayJob(benchmark::State &state)
     Bench bench;
     const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
+        report(state, printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
 }
 
 // Code 1, the Canon card tray: the same with the quarter turn there and back.
@@ -136,7 +136,7 @@ void BM_CanonTrayJob(benchmark::State &state)
     Bench bench;
     const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPrintTarget(printing::PrintTarget::CanonFront, sources));
+        report(state, printing::runPrintTarget(printing::PrintTarget::CanonFront, sources));
 }
 
 void BM_A4SheetLoad(benchmark::State &state)

@@ -66,14 +66,14 @@ QImage quarterCard(QSize size, const Quarters &card)
     return image;
 }
 
-ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file)
+ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file, const QPageSize &sheet)
 {
-    return [file](QPrinter &printer) {
+    return [file, sheet](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setResolution(kPrinterDpi);
-        printer.setPageLayout(QPageLayout(QPageSize(QSizeF(5, 7), QPageSize::Inch), QPageLayout::Portrait,
-                                          QMarginsF(), QPageLayout::Point, QMarginsF()));
+        printer.setPageLayout(
+            QPageLayout(sheet, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF()));
         return true;
     };
 }
@@ -156,6 +156,7 @@ QString describe(const std::optional<tess::printing::PrintOutcome> &outcome)
     switch (outcome->status) {
     case Status::Printed: return QStringLiteral("printed");
     case Status::TemplateMissing: return QStringLiteral("template missing");
+    case Status::SheetRowInvalid: return QStringLiteral("sheet row invalid");
     case Status::Cancelled: return QStringLiteral("cancelled");
     case Status::WrongLayerCount: return QStringLiteral("wrong layer count");
     case Status::Failed: return QStringLiteral("failed: ") + outcome->error;

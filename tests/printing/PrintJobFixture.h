@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -43,8 +44,9 @@ Quarters plain(QRgb colour);
 QImage quarterCard(QSize size, const Quarters &card);
 
 // The printer dialog answered with OK after choosing a PDF file at kPrinterDpi
-// on a 5 x 7 inch sheet that is printable to its edges.
-ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file);
+// on a sheet (5 x 7 inches unless told) that is printable to its edges.
+ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file,
+                                              const QPageSize &sheet = QPageSize(QSizeF(5, 7), QPageSize::Inch));
 
 // A slot of a template file as the layered load gives it, with the template's resolution.
 struct TemplateSlot
