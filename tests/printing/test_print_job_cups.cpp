@@ -5,6 +5,7 @@
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 #include "TargetValues.h"
 #include "TestEnv.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,8 +63,9 @@ void TestPrintJobCups::printsCardsThroughQueue()
     QFETCH(bool, a4);
     QFETCH(QString, printed);
 
-    if (QPrinterInfo::printerInfo(kQueue).isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
 
     const targetvalues::Target &target = targetvalues::target(code);
     const targetvalues::Routine &routine = scanWindow ? target.scan : target.pdf;
