@@ -6,7 +6,7 @@ set -euo pipefail
 # What building and running the program need.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme qt6-image-formats-plugins
   libpoppler-qt6-dev
   libsane-dev libsane1 sane-airscan
   libopenjp2-7-dev zlib1g-dev

@@ -1,6 +1,7 @@
 #include "pdf_capture/CropMemory.h"
 #include "platform/app/AppFolder.h"
 
+#include "Privileges.h"
 #include "SkipOrFail.h"
 #include "TestEnv.h"
 
@@ -11,16 +12,13 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-#include <functional>
-
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tess::pdfcapture;
 
 using testenv::contentOf;
+using testenv::kCannotDropPrivileges;
+using testenv::runWithoutPrivileges;
 using testenv::writeFile;
 
 namespace {
@@ -29,35 +27,6 @@ QList<int> flat(const CardRectPair &r)
 {
     return {r.front.left, r.front.top, r.front.width, r.front.height,
             r.back.left, r.back.top, r.back.width, r.back.height};
-}
-
-constexpr int kCannotDropPrivileges = 100;
-constexpr int kAbnormalEnd = 101;
-
-// Runs `attempt` where file permissions apply. Root ignores them, so under root
-// the attempt runs in a child process that has become the unprivileged user
-// "nobody" (which also drops every capability). Returns the attempt's result.
-int runWithoutPrivileges(const std::function<int()> &attempt)
-{
-    if (::geteuid() != 0)
-        return attempt();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return kCannotDropPrivileges;
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
-            || ::setresuid(kNobody, kNobody, kNobody) != 0 || ::geteuid() != kNobody)
-            ::_exit(kCannotDropPrivileges);
-        // _exit: the child must not run the parent's exit handlers.
-        ::_exit(attempt());
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return kAbnormalEnd;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kAbnormalEnd;
 }
 
 } // namespace
