@@ -117,6 +117,7 @@ void BrushEngine::StartPainting()
     m_live = setup->base.copy();
     m_worker->setHighPriority(UpdatePriority == upHigh);
     m_worker->begin(setup);
+    strokeStarting();
     QMetaObject::invokeMethod(this, [this] { Q_EMIT startedPainting(); }, Qt::QueuedConnection);
 }
 
@@ -331,8 +332,10 @@ void BrushEngine::finishStroke(QRect touched, bool announce)
                        : PaintRect{touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1};
     m_running = false;
     m_stopping = false;
-    if (announce)
+    if (announce) {
+        strokeEnding();
         Q_EMIT finishedPainting();
+    }
 }
 
 size_t BrushEngine::sessionMemory() const

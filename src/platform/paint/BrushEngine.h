@@ -113,6 +113,9 @@ public:
     const QImage &liveBitmap() const { return m_live; }
     imaging::LayeredImage *target() const { return m_target; }
     int targetLayer() const { return m_targetLayer; }
+    // The last stroke's clone offset: a target pixel p takes the source layer's
+    // pixel p + cloneOffset().
+    QPoint cloneOffset() const { return m_cloneOffset; }
 
     // Bytes the paint session's memory holds, for when no stroke runs.
     size_t sessionMemory() const;
@@ -131,9 +134,10 @@ protected:
     // The image a clone source names: an imaging::LayeredImage as it is; a view
     // type of a binding can add its own.
     virtual imaging::LayeredImage *sourceImage(QObject *source) const;
-    // The clone offset of the running stroke (source minus target, in the
-    // source's layer pixels), for marking the source.
-    QPoint cloneOffset() const { return m_cloneOffset; }
+    // A stroke has just started (liveBitmap() exists), or is about to announce
+    // its end (the layer holds the result).
+    virtual void strokeStarting() {}
+    virtual void strokeEnding() {}
 
 private:
     struct SessionKey;
