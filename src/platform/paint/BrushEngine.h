@@ -9,16 +9,19 @@
 #include <QPointF>
 #include <QElapsedTimer>
 #include <QRect>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace tess::paint {
 
 class StrokeWorker;
 struct StrokeSetup;
+struct Piece;
 
 // Init() refuses a picture the engine cannot paint with this error; its text is
 // what the application's error report shows.
@@ -152,7 +155,8 @@ private:
     bool needsNewSession(const StrokeSetup &setup);
     void sendSample(QPointF at, qreal pressure);
     void sendHeldSample();
-    void applyChanges();
+    void collect();
+    void applyChanges(const std::vector<Piece> &changes);
     void finishStroke(QRect touched, bool announce);
 
     QPointer<imaging::LayeredImage> m_target;
@@ -173,6 +177,11 @@ private:
     qint64 m_lastSampleNs = 0;
     std::optional<HeldSample> m_held;
     QTimer m_heldTimer;
+    // The worker wakes the window thread through an eventfd: a wake-up carries
+    // no data, and ThreadSanitizer sees the hand-over, which it cannot through
+    // Qt's own (uninstrumented) event queue.
+    int m_wakeFd = -1;
+    std::unique_ptr<QSocketNotifier> m_wakeNotifier;
     std::unique_ptr<StrokeWorker> m_worker; ///< last: its thread goes first
 };
 
