@@ -137,24 +137,48 @@ std::string name(const char *kind, int radius)
 // at radius 100 on a page fitted into the view; samples come at a mouse's 125 Hz.
 double g_latencyMedianMs = 0.0;
 
+struct PageInView
+{
+    static constexpr int kRadius = 100;
+    views::ImageView view;
+    PaintEngine engine;
+
+    // The page fitted into the view, the engine set as the editor sets it.
+    PageInView()
+    {
+        view.resize(1200, 800);
+        view.image().currentLayer().setBitmap(whitePage(kPage, QImage::Format_RGB888));
+        view.image().notifyChanged();
+        view.show();
+        view.fit();
+        engine.Params_Paint.Radius = kRadius;
+        engine.Params_Paint.Feather = kFeather;
+        engine.Params_Paint.Step = 20; // 20 % of the radius
+        engine.Params_Paint.Precision = 0;
+        engine.Params_Paint.EnableAutoScroll = true;
+        engine.Init(&view, pemColor);
+    }
+    void startAt(QPointF at)
+    {
+        engine.movePointer(at);
+        engine.StartPainting();
+        QCoreApplication::processEvents();
+    }
+    void stop()
+    {
+        engine.StopPainting();
+        while (engine.IsRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
 void sampleToView(benchmark::State &state)
 {
-    constexpr int kRadius = 100;
+    constexpr int kRadius = PageInView::kRadius;
     constexpr auto kPaceNs = 8'500'000;
-    views::ImageView view;
-    view.resize(1200, 800);
-    view.image().currentLayer().setBitmap(whitePage(kPage, QImage::Format_RGB888));
-    view.image().notifyChanged();
-    view.show();
-    view.fit();
-    PaintEngine engine;
-    engine.Params_Paint.Radius = kRadius;
-    engine.Params_Paint.Feather = kFeather;
-    engine.Params_Paint.Step = 20; // 20 % of the radius
-    engine.Params_Paint.Precision = 0;
-    engine.Params_Paint.EnableAutoScroll = true;
-    engine.Init(&view, pemClone);
-    engine.Init(&view, pemColor);
+    PageInView page;
+    views::ImageView &view = page.view;
+    PaintEngine &engine = page.engine;
 
     // The dab of a sample is the first to reach 90 pixels ahead of its centre.
     QPoint probe;
@@ -171,21 +195,14 @@ void sampleToView(benchmark::State &state)
 
     std::vector<double> latencies;
     QPointF at(kRadius + 10.5, kRadius + 10.5);
-    auto startStroke = [&] {
-        engine.movePointer(at);
-        engine.StartPainting();
-        QCoreApplication::processEvents();
-    };
     clock.start();
-    startStroke();
+    page.startAt(at);
     for (auto _ : state) {
         at.rx() += 20;
         if (at.x() > kPage.width() - kRadius - 2) {
-            engine.StopPainting();
-            while (engine.IsRunning())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            page.stop();
             at = QPointF(kRadius + 10.5, at.y() + 2.5 * kRadius);
-            startStroke();
+            page.startAt(at);
             continue;
         }
         probe = QPoint(int(at.x()) + 90, int(at.y()));
@@ -199,9 +216,7 @@ void sampleToView(benchmark::State &state)
         latencies.push_back(seconds * 1e3);
         QThread::usleep(ulong(std::max<qint64>(0, kPaceNs - (clock.nsecsElapsed() - sent)) / 1000));
     }
-    engine.StopPainting();
-    while (engine.IsRunning())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    page.stop();
     std::sort(latencies.begin(), latencies.end());
     if (!latencies.empty())
         g_latencyMedianMs = latencies[latencies.size() / 2];
