@@ -8,6 +8,7 @@
 #include "PdfWindowTesting.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ void TestPdfWindowPrintCups::printsThroughQueue()
     layout.setUnits(QPageLayout::Point);
     const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
     const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
-    const tess::printer::PrintMargins photoSheet{0.01, 0, 0, 0};
+    const tess::printer::PrintMargins photoSheet = targetvalues::target(6).margins;
     const QString templ = w.folder.filePath(QStringLiteral("psl8001.dat"));
     for (const auto &[slot, front] : {std::pair{1, true}, std::pair{2, false}}) {
         const QRect where =

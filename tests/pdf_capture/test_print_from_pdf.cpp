@@ -69,6 +69,7 @@ private Q_SLOTS:
     void fontsAndColours();
     void hiddenControls();
     void picturesDrawSomething();
+    void missingRowLayout_data();
     void missingRowLayout();
     void minimisingMinimisesTheWholeProgram();
     void fitAndOneToOne();
@@ -357,13 +358,32 @@ void TestPrintFromPdf::picturesDrawSomething()
     QCOMPARE(site->cursor().shape(), Qt::PointingHandCursor);
 }
 
+void TestPrintFromPdf::missingRowLayout_data()
+{
+    QTest::addColumn<bool>("present"); // else missing
+
+    QTest::newRow("missing") << false;
+    QTest::newRow("cannot be read") << true;
+}
+
 void TestPrintFromPdf::missingRowLayout()
 {
-    QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("VavoruVarid.dat"))));
+    QFETCH(bool, present);
+
+    const QString layout = m_folder->filePath(QStringLiteral("VavoruVarid.dat"));
+    QVERIFY(QFile::remove(layout));
+    if (present) {
+        QFile junk(layout);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a layered picture");
+    }
     TfrmPrintFromPDF form;
-    const QString expected = QStringLiteral("Cannot locate VavoruVarid.dat\r") + m_folder->path()
-        + QStringLiteral("/VavoruVarid.dat");
-    QCOMPARE(m_dialogs->messages, QStringList{expected});
+    // The message names the file; one that is there says why it cannot be read.
+    const QString expected = present ? QStringLiteral("The sheet-row layout %1 cannot be read.\r").arg(layout)
+                                     : QStringLiteral("Cannot locate VavoruVarid.dat\r") + layout;
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(present ? m_dialogs->messages.front().startsWith(expected) : m_dialogs->messages.front() == expected,
+             qPrintable(m_dialogs->messages.front()));
 
     // The rest of the window is made as usual.
     for (const QString &name : kRows) {

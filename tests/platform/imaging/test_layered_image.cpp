@@ -147,7 +147,7 @@ void TestLayeredImage::mergeAlphaBlendsOntoBase()
     layer.setPosX(18); // sticks out past the right edge: clipped to the face
     layer.setPosY(2);
     image.addLayer(layer);
-    image.mergeAllAlpha();
+    QVERIFY(image.mergeAllAlpha());
     QCOMPARE(image.layerCount(), 1);
     const QImage out = image.layer(0).bitmap();
     QCOMPARE(out.size(), QSize(20, 10));
@@ -165,7 +165,7 @@ void TestLayeredImage::mergeAlphaWithoutRoomKeepsTheLayers()
     image.currentLayer().setBitmap(asymmetric(6, 4));
     image.currentLayer().setWidth(100000000);
     image.addLayer(asymmetric(2, 2, kAlphaFormat));
-    image.mergeAllAlpha();
+    QVERIFY(!image.mergeAllAlpha());
     QCOMPARE(image.layerCount(), 2);
     QVERIFY(compareImages(image.layer(0).bitmap(), asymmetric(6, 4)).isEmpty());
     QVERIFY(compareImages(image.layer(1).bitmap(), asymmetric(2, 2, kAlphaFormat)).isEmpty());
