@@ -31,8 +31,8 @@ class PdfFileDialogs final : public DialogSeam
 public:
     explicit PdfFileDialogs(QString file) : m_file(std::move(file)) {}
     void message(QWidget *, const QString &) override {}
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &printer) override
     {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -8,6 +8,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/views/VectorView.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "printing/PrintTarget.h"
 
@@ -192,19 +193,21 @@ void TfrmPrintFromPDF::createLabels()
         QColor colour;   ///< invalid: the window's
         int width;       ///< 0: as wide as the caption
         widgets::Anchors anchors;
+        bool elided = false; ///< cut in the middle when too long, the whole text as tooltip
     };
     static const LabelSpec kLabels[] = {
         {&TfrmPrintFromPDF::lblTitle, "lblTitle", "Tessaron", {7, 7}, 24, true, QColor(128, 0, 0), 0, AnchorTopLeft},
-        // Wide enough for a long path up to the web-page picture.
+        // Reaches up to the web-page picture's left edge, and grows with the window.
         {&TfrmPrintFromPDF::lblPDFFileName, "lblPDFFileName", "", {193, 42}, 13, true, QColor(255, 0, 0), 670,
-         AnchorTopLeft},
+         AnchorTopLeft | widgets::AnchorRight, true},
         {&TfrmPrintFromPDF::Label1, "Label1", "Preset", {166, 74}, 0, false, QColor(), 0, AnchorTopLeft},
         {&TfrmPrintFromPDF::Label2, "Label2", "Vavoruvarid Layout", {729, 63}, 21, true, QColor(0, 0, 255), 0,
          AnchorTopRight},
         {&TfrmPrintFromPDF::Label3, "Label3", "Mobile #", {}, 0, false, QColor(), 0, {}},
     };
     for (const LabelSpec &spec : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(spec.caption), this);
+        const QString caption = QString::fromLatin1(spec.caption);
+        auto *label = spec.elided ? new widgets::ElidedLabel(caption, this) : new QLabel(caption, this);
         label->setObjectName(QLatin1String(spec.name));
         // A file name is shown as it is, even one that looks like markup.
         label->setTextFormat(Qt::PlainText);
@@ -221,7 +224,7 @@ void TfrmPrintFromPDF::createLabels()
         if (!spec.caption[0])
             label->setText(QStringLiteral("X"));
         const QSize hint = label->sizeHint();
-        label->setText(QString::fromLatin1(spec.caption));
+        label->setText(caption);
         placeControl(label, QRect(spec.place, QSize(spec.width > 0 ? spec.width : hint.width(), hint.height())),
                      spec.anchors);
     }

@@ -8,6 +8,7 @@
 #include "PdfWindowTesting.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
+#include "SkipOrFail.h"
 #include "TargetValues.h"
 #include "TestEnv.h"
 
@@ -46,8 +47,9 @@ void TestPdfWindowPrintCups::initTestCase()
 
 void TestPdfWindowPrintCups::printsThroughQueue()
 {
-    if (QPrinterInfo::printerInfo(kQueue).isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
 
     QTemporaryDir docs;
     QVERIFY(docs.isValid());

@@ -4,6 +4,7 @@
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 #include "TargetValues.h"
 #include "TestEnv.h"
 
@@ -40,8 +41,9 @@ private Q_SLOTS:
 // their slots.
 void TestPrintJobCups::printsCardsThroughQueue()
 {
-    if (QPrinterInfo::printerInfo(kQueue).isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
 
     QTemporaryDir app;
     QVERIFY(app.isValid());
