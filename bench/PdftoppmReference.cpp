@@ -39,10 +39,9 @@ RatioReporter::RatioReporter(std::vector<Pair> pairs)
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs) {
-        const std::string name = run.benchmark_name();
         // With repetitions the median stands for the benchmark.
         if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-            m_ms[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+            m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
 }
