@@ -2,6 +2,13 @@
 // filling with the slot fit rule, flatten, and the page written as a PDF file.
 // The A4 sheet (ten slots) is the heaviest template; the Epson card tray is the
 // everyday case. Load and flatten of the A4 sheet are measured on their own too.
+//
+// The A4 sheet from the sheet rows is also timed as the operator waits for it,
+// from "&Print" (the chooser, the two-step fit, the events let through) to the
+// finished PDF, against ImageMagick composing the same ten cards onto an A4 page
+// at the same slots and writing it as a PNG, which a print command takes as it
+// is (Debian's ImageMagick is not allowed to write PDF files).
+#include "PdftoppmReference.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
@@ -11,9 +18,13 @@
 #include "printing/PrintJob.h"
 #include "printing/TemplateList.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,7 +36,8 @@ using namespace tess;
 
 namespace {
 
-// The printer dialog answered with a PDF file at 600 dpi on A4; no other dialog is expected.
+// The printer dialog answered with a PDF file at 600 dpi on A4, and the
+// "Print To..." chooser with a click on the A4 sheet; no other dialog is expected.
 class PdfFileDialogs final : public DialogSeam
 {
 public:
@@ -41,7 +53,14 @@ public:
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         return true;
     }
-    int exec(QDialog &) override { return 0; }
+    int exec(QDialog &dialog) override
+    {
+        auto *button = dialog.findChild<QAbstractButton *>(QStringLiteral("btnPrintOnRozovaFormat"));
+        if (!button)
+            return QDialog::Rejected;
+        button->click();
+        return dialog.result();
+    }
     void terminateApplication() override {}
     void openUrl(const QUrl &) override {}
 
@@ -121,13 +140,72 @@ void BM_A4SheetJob(benchmark::State &state)
         report(state, printing::PrintJob(sources).run(routine));
 }
 
+// What the operator waits for: "&Print", "Print Rozova/A4..." in the chooser,
+// the ten cards of the sheet rows fitted in two steps, the sheet written.
+void BM_A4SheetFromPrint(benchmark::State &state)
+{
+    Bench bench;
+    const printing::CardSources sources = bench.sources();
+    for (auto _ : state) {
+        int PrintTo = 0;
+        const std::optional<printing::PrintOutcome> outcome = printing::pdfPrintClick(sources, PrintTo);
+        if (!outcome || PrintTo != 5) {
+            state.SkipWithError("the A4 sheet was not chosen");
+            break;
+        }
+        report(state, *outcome);
+    }
+}
+
+// ImageMagick given the same ten cards (as PPM files, the quickest it reads)
+// and the sheet's slots: each card resized (Lanczos) to its slot and composed
+// onto a white A4 page at 300 ppi, written as a PNG.
+void BM_ImageMagickA4Sheet(benchmark::State &state)
+{
+    QString tool;
+    for (const char *name : {"magick", "convert-im6.q16", "convert"})
+        if (tool.isEmpty())
+            tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    imaging::LayeredImage sheet;
+    QTemporaryDir dir;
+    if (tool.isEmpty() || !dir.isValid() || !imaging::loadPsdLayers(sheet, QStringLiteral(TESS_APP_DIR "/df001.dat"))) {
+        state.SkipWithError("ImageMagick (imagemagick) or df001.dat is missing");
+        return;
+    }
+    const QSize page = sheet.imageSize();
+    QStringList arguments{QStringLiteral("-size"), QStringLiteral("%1x%2").arg(page.width()).arg(page.height()),
+                          QStringLiteral("xc:white"), QStringLiteral("-filter"), QStringLiteral("Lanczos")};
+    for (int slot = 1; slot <= 10; ++slot) {
+        const QString card = dir.filePath(QStringLiteral("card%1.ppm").arg(slot));
+        if (!cardFace(slot - 1).save(card)) {
+            state.SkipWithError("cannot write the cards");
+            return;
+        }
+        const QRect at = sheet.layer(slot).rect();
+        arguments << QStringLiteral("(") << card << QStringLiteral("-resize")
+                  << QStringLiteral("%1x%2!").arg(at.width()).arg(at.height()) << QStringLiteral(")")
+                  << QStringLiteral("-geometry") << QStringLiteral("+%1+%2").arg(at.x()).arg(at.y())
+                  << QStringLiteral("-composite");
+    }
+    arguments << QStringLiteral("-units") << QStringLiteral("PixelsPerInch") << QStringLiteral("-density")
+              << QStringLiteral("300") << dir.filePath(QStringLiteral("sheet.png"));
+    for (auto _ : state) {
+        QProcess process;
+        process.start(tool, arguments);
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            state.SkipWithError("ImageMagick failed");
+            return;
+        }
+    }
+}
+
 // Code 3, the Epson card tray: one card, not turned.
 void BM_EpsonTrayJob(benchmark::State &state)
 {
     Bench bench;
     const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
+        report(state, printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
 }
 
 // Code 1, the Canon card tray: the same with the quarter turn there and back.
@@ -136,7 +214,7 @@ void BM_CanonTrayJob(benchmark::State &state)
     Bench bench;
     const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPrintTarget(printing::PrintTarget::CanonFront, sources));
+        report(state, printing::runPrintTarget(printing::PrintTarget::CanonFront, sources));
 }
 
 void BM_A4SheetLoad(benchmark::State &state)
@@ -180,6 +258,8 @@ void BM_A4SheetPrint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_A4SheetJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_A4SheetFromPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageMagickA4Sheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EpsonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_A4SheetLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -195,7 +275,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchdoc::RatioReporter reporter("BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet",
+                                     "A4 sheet from &Print to PDF / ImageMagick");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

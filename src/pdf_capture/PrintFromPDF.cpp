@@ -422,11 +422,12 @@ void TfrmPrintFromPDF::connectHandlers()
         {btnPrintFront, &T::btnPrintFrontClick},
         {btnPrintBack, &T::btnPrintBackClick},
         {btnPrintBoth, &T::btnPrintBothClick},
+        {btnPrintOnRozovaFormat, &T::btnPrintOnRozovaFormatClick},
         {btnAddMobileNumH, &T::btnAddMobileNumHClick},
         {btnAddMobileNumCV, &T::btnAddMobileNumCVClick},
         {Button1, &T::Button1Click},
     };
-    // "Stamp/Clone Front" and "Print Rozova/A4..." have no routine yet.
+    // "Stamp/Clone Front" has no routine yet.
     for (const auto &[button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, handler);
 

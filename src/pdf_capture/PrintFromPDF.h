@@ -146,6 +146,7 @@ private:
     void btnPrintFrontClick();
     void btnPrintBackClick();
     void btnPrintBothClick();
+    void btnPrintOnRozovaFormatClick();
     void printTarget(printing::PrintTarget target);
     printing::CardSources printSources();
     void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);

@@ -63,4 +63,9 @@ void TfrmPrintFromPDF::btnPrintBothClick()
     printTarget(PrintTarget::PhotoSheet4x6);
 }
 
+void TfrmPrintFromPDF::btnPrintOnRozovaFormatClick()
+{
+    printTarget(PrintTarget::RozovaA4);
+}
+
 } // namespace tess

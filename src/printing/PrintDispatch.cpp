@@ -10,12 +10,9 @@
 
 namespace tess::printing {
 
-std::optional<PrintOutcome> runPrintTarget(PrintTarget target, const CardSources &sources)
+PrintOutcome runPrintTarget(PrintTarget target, const CardSources &sources)
 {
-    const PrintRoutine &routine = printTargetInfo(target).routine(sources.window);
-    if (!PrintJob::canRun(routine))
-        return std::nullopt;
-    return PrintJob(sources).run(routine);
+    return PrintJob(sources).run(printTargetInfo(target).routine(sources.window));
 }
 
 std::optional<PrintOutcome> runPrintTarget(int PrintTo, const CardSources &sources)

@@ -6,9 +6,9 @@
 
 namespace tess::printing {
 
-// Runs the sources' window's routine for a print target. nullopt when no job
-// ran: the job cannot run that routine yet.
-std::optional<PrintOutcome> runPrintTarget(PrintTarget target, const CardSources &sources);
+// Runs the sources' window's routine for a print target: the call behind each
+// of a window's print routines.
+PrintOutcome runPrintTarget(PrintTarget target, const CardSources &sources);
 // The same for a print target code; 0 and any value outside the chooser's codes run nothing.
 std::optional<PrintOutcome> runPrintTarget(int PrintTo, const CardSources &sources);
 

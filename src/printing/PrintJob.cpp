@@ -7,8 +7,9 @@
 #include "platform/imaging/psd/PsdFile.h"
 #include "platform/printer/PrintDocument.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
-#include <optional>
 
 namespace tess::printing {
 
@@ -35,6 +36,40 @@ PrintOutcome failed(const QString &error)
     return {Status::Failed, error};
 }
 
+// What a sheet row must hold to print from: the sheet-row layout's background
+// and its two card slots.
+int sheetRowLayers()
+{
+    return templateInfo(QStringLiteral("VavoruVarid.dat")).value_or(TemplateInfo{{}, 3, {}}).layers;
+}
+
+// Merges each view's layers into its card at the routine's moment: through
+// their transparency, or, before the printer dialog, onto an opaque picture of
+// the view's background colour that grows to every layer's reach. A view of one
+// layer stays as it is either way.
+bool flatten(const std::vector<LayeredImage *> &views, FlattenMoment moment)
+{
+    for (LayeredImage *view : views) {
+        const bool merged = moment == FlattenMoment::OpaqueBeforePrinterDialog
+                                ? view->layerCount() == 1 || view->mergeAllOpaque()
+                                : view->mergeAllAlpha();
+        if (!merged)
+            return false;
+    }
+    return true;
+}
+
+// The card goes into its slot whole, with its position, size and display
+// settings, which the slot fit rule then replaces; the A4 sheet's slots take only
+// the picture and keep their own place.
+void copyCard(Layer &slotLayer, const Layer &card, SlotFit fit)
+{
+    if (fit == SlotFit::TwoStep)
+        slotLayer.replaceBitmapKeepingDisplay(card.bitmap());
+    else
+        slotLayer.Assign(card);
+}
+
 } // namespace
 
 PrintJob::PrintJob(const CardSources &sources)
@@ -42,39 +77,36 @@ PrintJob::PrintJob(const CardSources &sources)
 {
 }
 
-bool PrintJob::canRun(const PrintRoutine &routine)
-{
-    return routine.pages.size() == 1 && routine.fit == SlotFit::Rule && routine.rowCheckMessage.isEmpty()
-        && routine.flatten != FlattenMoment::OpaqueBeforePrinterDialog && !routine.letEventsRunBeforeFlatten;
-}
-
 PrintOutcome PrintJob::run(const PrintRoutine &routine)
 {
-    if (!canRun(routine))
-        return failed(QStringLiteral("Printing through %1 is not supported yet.").arg(routine.templ.fileName));
-    const std::vector<SlotFill> &page = routine.pages.front();
+    // Every page goes into one document, which reaches the printer only when it
+    // is whole: a page that stops drops the pages before it, and the pages after
+    // it never run, so a duplex card never comes out with one side only.
+    printer::PrintDocument document(m_sources.printer);
+    for (size_t index = 0; index < routine.pages.size(); ++index) {
+        const PrintOutcome outcome = runPage(routine, index, document);
+        if (outcome.status != Status::Printed)
+            return outcome;
+    }
+    if (!document.end())
+        return failed(document.errorString());
+    return {Status::Printed, {}};
+}
 
-    // The template is looked for now, not at start-up: the file may have gone since.
+// One page, from its template check to its place in the document. Only the
+// first page asks for the printer; the others print where it said.
+PrintOutcome PrintJob::runPage(const PrintRoutine &routine, size_t index, printer::PrintDocument &document)
+{
+    const Page &page = routine.pages[index];
+    // The template is looked for now, not at start-up: the file may have gone
+    // since, even while the page before was being made.
     const QString path = app::applicationFolder() + routine.templ.fileName;
     if (!templatePresent(routine, path))
         return {Status::TemplateMissing, {}};
+    if (const std::optional<PrintOutcome> stopped = prepareViews(routine, page, index == 0))
+        return *stopped;
 
-    const std::vector<LayeredImage *> sources = views(page);
-    for (LayeredImage *view : sources)
-        view->deselect();
-
-    if (!printerDialog())
-        return {Status::Cancelled, {}};
-
-    // Once the operator has confirmed the printer the faces are merged for good,
-    // whatever the template turns out to be.
-    if (routine.flatten == FlattenMoment::AfterPrinterDialog) {
-        for (LayeredImage *view : sources)
-            if (!view->mergeAllAlpha())
-                return failed(kNoMemoryToFlatten);
-    }
-
-    // Read afresh into a view of this job alone, released on every way out.
+    // Read afresh into a view of this page alone, released on every way out.
     LayeredImage templ;
     QString readError;
     if (!imaging::loadPsdLayers(templ, path, &readError))
@@ -88,11 +120,43 @@ PrintOutcome PrintJob::run(const PrintRoutine &routine)
         if (!error.isEmpty())
             return failed(error);
     }
+    // The sheet's cards are copies by now: whatever a handler that runs here
+    // does to the sheet rows, the sheet prints as it was.
+    if (routine.letEventsRunBeforeFlatten)
+        QCoreApplication::processEvents();
 
-    const QString error = print(templ, routine.margins);
+    const QString error = addPage(templ, routine.margins, document, index == 0);
     if (!error.isEmpty())
         return failed(error);
     return {Status::Printed, {}};
+}
+
+// The views a page reads, up to the printer dialog and just after it: the
+// selections cleared (or, for sheet rows that must hold their layout, the rows
+// checked instead), the printer asked for, and the faces flattened when the
+// routine flattens them around the dialog. nullopt when the page goes on.
+std::optional<PrintOutcome> PrintJob::prepareViews(const PrintRoutine &routine, const Page &page, bool first)
+{
+    const std::vector<LayeredImage *> sources = views(page);
+    if (!routine.rowCheckMessage.isEmpty()) {
+        if (const std::optional<PrintOutcome> refused = checkSheetRows(routine, page))
+            return refused;
+    } else {
+        for (LayeredImage *view : sources)
+            view->deselect();
+    }
+    // Merged for good before the operator is even asked for the printer.
+    if (routine.flatten == FlattenMoment::OpaqueBeforePrinterDialog && !flatten(sources, routine.flatten))
+        return failed(kNoMemoryToFlatten);
+
+    if (first && !dialogs().printerSetup(m_sources.parent, m_sources.printer))
+        return PrintOutcome{Status::Cancelled, {}};
+
+    // Once the operator has confirmed the printer the faces are merged for good,
+    // whatever the template turns out to be.
+    if (routine.flatten == FlattenMoment::AfterPrinterDialog && !flatten(sources, routine.flatten))
+        return failed(kNoMemoryToFlatten);
+    return std::nullopt;
 }
 
 bool PrintJob::templatePresent(const PrintRoutine &routine, const QString &path) const
@@ -106,9 +170,27 @@ bool PrintJob::templatePresent(const PrintRoutine &routine, const QString &path)
     return false;
 }
 
+// Cards taken from a sheet row by layer number need the row to hold its layout;
+// a row without it ends the program as a missing template does. Only the
+// number of layers counts, not what the slots hold.
+std::optional<PrintOutcome> PrintJob::checkSheetRows(const PrintRoutine &routine, const Page &page) const
+{
+    for (const SlotFill &fill : page) {
+        const LayeredImage *row = m_sources.view(fill.from);
+        if (!row)
+            return failed(QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1));
+        if (fill.from.kind == CardSource::Kind::SheetRow && row->layerCount() != sheetRowLayers()) {
+            dialogs().message(m_sources.parent, routine.rowCheckMessage);
+            dialogs().terminateApplication();
+            return PrintOutcome{Status::SheetRowInvalid, {}};
+        }
+    }
+    return std::nullopt;
+}
+
 // The views a page reads, each once, in the order its slots name them: the
 // ones it deselects and flattens.
-std::vector<LayeredImage *> PrintJob::views(const std::vector<SlotFill> &page) const
+std::vector<LayeredImage *> PrintJob::views(const Page &page) const
 {
     std::vector<LayeredImage *> views;
     for (const SlotFill &fill : page) {
@@ -119,11 +201,6 @@ std::vector<LayeredImage *> PrintJob::views(const std::vector<SlotFill> &page) c
     return views;
 }
 
-bool PrintJob::printerDialog()
-{
-    return dialogs().printerSetup(m_sources.parent, m_sources.printer);
-}
-
 QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, const PrintRoutine &routine) const
 {
     if (fill.slot < 1 || fill.slot >= templ.layerCount())
@@ -132,7 +209,7 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, const Prin
     if (!source)
         return QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1);
 
-    // The slot's rectangle is kept for the fit: the copy overwrites it.
+    // The slot's rectangle is kept for the fit: the copy may overwrite it.
     templ.setCurrentLayer(fill.slot);
     Layer &slotLayer = templ.currentLayer();
     const QRect slot = slotLayer.rect();
@@ -143,23 +220,24 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, const Prin
             oneRepaint.emplace(*source);
         if (routine.flatten == FlattenMoment::AtSlot && !source->mergeAllAlpha())
             return kNoMemoryToFlatten;
+        // A row lacking that layer gives its current one instead.
         if (fill.from.layer != CardSource::kCurrentLayer)
             source->setCurrentLayer(fill.from.layer);
         if (routine.turn) {
-            const QString error = copyTurned(slotLayer, *source);
+            const QString error = copyTurned(slotLayer, *source, routine.fit);
             if (!error.isEmpty())
                 return error;
         } else {
-            slotLayer.Assign(source->currentLayer());
+            copyCard(slotLayer, source->currentLayer(), routine.fit);
         }
     }
 
-    if (!imaging::applySlotFitRule(slotLayer, slot))
-        return kNoMemoryToFit;
-    return {};
+    const bool fitted = routine.fit == SlotFit::TwoStep ? imaging::applyTwoStepSlotFit(slotLayer, slot)
+                                                        : imaging::applySlotFitRule(slotLayer, slot);
+    return fitted ? QString() : kNoMemoryToFit;
 }
 
-QString PrintJob::copyTurned(Layer &slotLayer, LayeredImage &source)
+QString PrintJob::copyTurned(Layer &slotLayer, LayeredImage &source, SlotFit fit)
 {
     // The card as it was; implicit sharing makes this no copy of its pixels.
     const Layer card = source.currentLayer();
@@ -167,7 +245,7 @@ QString PrintJob::copyTurned(Layer &slotLayer, LayeredImage &source)
     source.rotateCurrentQuarterTurns(1);
     if (turnFailed(card, source.currentLayer()))
         return kNoMemoryToTurn;
-    slotLayer.Assign(source.currentLayer());
+    copyCard(slotLayer, source.currentLayer(), fit);
 
     // Putting back the card kept above is exactly what the quarter turn
     // clockwise gives, without another pass over its pixels and without a
@@ -177,21 +255,19 @@ QString PrintJob::copyTurned(Layer &slotLayer, LayeredImage &source)
     return {};
 }
 
-QString PrintJob::print(LayeredImage &templ, const printer::PrintMargins &margins)
+QString PrintJob::addPage(LayeredImage &templ, const printer::PrintMargins &margins,
+                          printer::PrintDocument &document, bool first)
 {
     // Flattened without alpha compositing: each slot is drawn stretched to its
     // rectangle over the page.
-    templ.mergeAllOpaque();
-    const QImage &sheet = templ.layer(0).bitmap();
-    if (sheet.isNull())
+    if (!templ.mergeAllOpaque())
         return kNoMemoryForPage;
-
-    // One page at the template's own size, in a document of its own.
-    printer::PrintDocument document(m_sources.printer);
-    if (!document.begin() || !document.drawNative(sheet, {templ.dpiX(), templ.dpiY()}, margins)
-        || !document.end())
-        return document.errorString();
-    return {};
+    // At the template's own size; the document keeps the picture past the
+    // template view, without copying it.
+    const QImage &sheet = templ.layer(0).bitmap();
+    const bool added = (first ? document.begin() : document.newPage())
+                       && document.drawNative(sheet, {templ.dpiX(), templ.dpiY()}, margins);
+    return added ? QString() : document.errorString();
 }
 
 } // namespace tess::printing

@@ -4,9 +4,16 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace tess::imaging {
 class Layer;
 class LayeredImage;
+}
+
+namespace tess::printer {
+class PrintDocument;
 }
 
 namespace tess::printing {
@@ -19,6 +26,7 @@ struct PrintOutcome
     enum class Status {
         Printed,          ///< one document went to the printer
         TemplateMissing,  ///< message shown, application told to terminate
+        SheetRowInvalid,  ///< a sheet row lacks the sheet-row layout: message shown, application told to terminate
         Cancelled,        ///< printer dialog cancelled: nothing printed, nothing shown
         WrongLayerCount,  ///< the template has another layer count: nothing printed, nothing shown
         Failed,           ///< the template could not be read, or the image layer or the printer failed; see error
@@ -32,38 +40,42 @@ struct PrintOutcome
 
 // The print job: loads a target's template, copies the cards its routine names
 // into the template's slots, fits them, flattens the template and prints it at
-// its native size on the printer the operator chose.
+// its native size on the printer the operator chose. A routine of several pages
+// loads the template afresh for each and prints them as one document, asking
+// for the printer once.
 //
 // The job itself sets no printer, paper, orientation, copies or duplex mode:
 // whatever the operator chose in the printer dialog holds.
 //
 // The views are changed only as printing needs: their selections are cleared,
-// they are flattened at the routine's moment, and on a turning target each card
-// is turned a quarter turn and straight back, which restores it bit for bit.
-// A job that cannot do its work whole (no memory for a flatten, a turn or a
-// fit) stops with Failed rather than print a blank or partial card.
+// they are flattened at the routine's moment, on a turning target each card is
+// turned a quarter turn and straight back, which restores it bit for bit, and a
+// sheet row is left with the last slot layer it gave current.
+//
+// A job that cannot do its work whole prints nothing at all: not a blank or
+// partial card when there is no memory for a flatten, a turn or a fit, and not
+// the front of a duplex card alone when the back's page cannot follow it.
 class PrintJob
 {
 public:
     explicit PrintJob(const CardSources &sources);
 
-    // Whether the job knows every variation the routine asks for. Those it does
-    // not know yet (a second page, the two-step fit, the sheet-row check, the
-    // opaque flatten, events let through) belong to targets still to come.
-    static bool canRun(const PrintRoutine &routine);
-
-    // One print of a routine; one that cannot run yet fails without touching
-    // anything. A missing template shows its message and asks the application
-    // to end before anything else happens.
+    // One print of a routine. A missing template shows its message and asks the
+    // application to end before anything else of its page happens.
     PrintOutcome run(const PrintRoutine &routine);
 
 private:
+    using Page = std::vector<SlotFill>;
+
+    PrintOutcome runPage(const PrintRoutine &routine, size_t index, printer::PrintDocument &document);
+    std::optional<PrintOutcome> prepareViews(const PrintRoutine &routine, const Page &page, bool first);
     bool templatePresent(const PrintRoutine &routine, const QString &path) const;
-    std::vector<imaging::LayeredImage *> views(const std::vector<SlotFill> &page) const;
-    bool printerDialog();
+    std::optional<PrintOutcome> checkSheetRows(const PrintRoutine &routine, const Page &page) const;
+    std::vector<imaging::LayeredImage *> views(const Page &page) const;
     QString fillSlot(imaging::LayeredImage &templ, const SlotFill &fill, const PrintRoutine &routine) const;
-    static QString copyTurned(imaging::Layer &slotLayer, imaging::LayeredImage &source);
-    QString print(imaging::LayeredImage &templ, const printer::PrintMargins &margins);
+    static QString copyTurned(imaging::Layer &slotLayer, imaging::LayeredImage &source, SlotFit fit);
+    static QString addPage(imaging::LayeredImage &templ, const printer::PrintMargins &margins,
+                           printer::PrintDocument &document, bool first);
 
     const CardSources &m_sources;
 };

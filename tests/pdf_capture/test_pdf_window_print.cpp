@@ -37,6 +37,18 @@ void pasteIntoCorner(tess::views::ImageView &card)
     card.image().addLayer(tess::imaging::Layer(patch));
 }
 
+// "&Print" with `button` chosen in "Print To...", or else the window's hidden
+// button of that name clicked.
+void printWith(tess::TfrmPrintFromPDF &form, ScriptedDialogs &dialogs, const QString &button, bool chosen)
+{
+    if (chosen) {
+        dialogs.execAnswers.push_back(chooseTarget(button));
+        click(form, "btnPrint");
+    } else {
+        click(form, qPrintable(button));
+    }
+}
+
 } // namespace
 
 class TestPdfWindowPrint : public QObject
@@ -49,6 +61,8 @@ private Q_SLOTS:
 
     void printsFacesIntoSlots_data();
     void printsFacesIntoSlots();
+    void printsSheetRowsAndDuplex_data();
+    void printsSheetRowsAndDuplex();
     void printerChoiceHoldsBetweenPrints();
     void nothingToPrint();
     void failureIsReported_data();
@@ -118,12 +132,7 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
         pasteIntoCorner(*cardView(form, front));
     const QString pdf = m_docs.filePath(QStringLiteral("page-%1-%2.pdf").arg(code).arg(chosen));
     dialogs.printerAnswers.push_back(choosePdfFile(pdf));
-    if (chosen) {
-        dialogs.execAnswers.push_back(chooseTarget(button));
-        click(form, "btnPrint");
-    } else {
-        click(form, qPrintable(button));
-    }
+    printWith(form, dialogs, button, chosen);
 
     QCOMPARE(dialogs.messages, QStringList());
     QCOMPARE(dialogs.execTitles, chosen ? QStringList{QStringLiteral("Print To...")} : QStringList());
@@ -151,6 +160,58 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
         QCOMPARE(face.layer(0).bitmap().size(), (front ? cardpdf::kFront : cardpdf::kBack).size());
         if (flattened)
             QCOMPARE(face.layer(0).bitmap().pixel(5, 5), kPasted);
+    }
+}
+
+void TestPdfWindowPrint::printsSheetRowsAndDuplex_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("chosen"); // in "Print To..."; else the window's hidden button of that name
+    QTest::addColumn<int>("code");
+    // "page:slot=card" for each card to find, F the front and B the back, with
+    // "@WxH" when it is drawn at that size from the slot's corner.
+    QTest::addColumn<QString>("printed");
+
+    // "Set L #1 =>" and "Set R #2 =>" bring each 998 x 615 face to its row slot's
+    // width, 1011 x 623, which the A4 sheet's slots of 1011 x 638 show as it is.
+    QTest::newRow("Print: Rozova/A4") << "btnPrintOnRozovaFormat" << true << 5 << "1:1=F@1011x623 1:4=B@1011x623";
+    QTest::newRow("hidden Rozova/A4") << "btnPrintOnRozovaFormat" << false << 5 << "1:1=F@1011x623 1:4=B@1011x623";
+    QTest::newRow("Print: Epson L8050 front") << "btnPrintEpson8050Front" << true << 10 << "1:1=F";
+    QTest::newRow("Print: Epson L8050 back") << "btnPrintEpson8050Back" << true << 11 << "1:2=B";
+    QTest::newRow("Print: Duplex") << "btnPrintDuplex" << true << 7 << "1:1=F 2:1=B";
+}
+
+// The front set into row 1's left slot and the back into row 2's right slot;
+// each target prints the cards it takes from the rows, or the faces.
+void TestPdfWindowPrint::printsSheetRowsAndDuplex()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, chosen);
+    QFETCH(int, code);
+    QFETCH(QString, printed);
+
+    const targetvalues::Target &target = targetvalues::target(code);
+    tess::TfrmPrintFromPDF &form = *m_w->form;
+    ScriptedDialogs &dialogs = m_w->dialogs;
+    openCard();
+    click(form, "btnAddFrontLeft1");
+    click(form, "btnAddBackRight2");
+    const QString pdf = m_docs.filePath(QStringLiteral("rows-%1-%2.pdf").arg(code).arg(chosen));
+    dialogs.printerAnswers.push_back(code == 5 ? choosePdfFile(pdf, kA4) : choosePdfFile(pdf));
+    printWith(form, dialogs, button, chosen);
+
+    QCOMPARE(dialogs.messages, QStringList());
+    QCOMPARE(dialogs.printerDialogs, 1);
+    QCOMPARE(form.PrintTo, chosen ? code : 0);
+    const std::vector<PrintedCard> cards = printedCards(printed);
+    QCOMPARE(printedpages::pageCount(pdf), pagesOf(cards));
+    const std::vector<TemplateSlot> layout = templateSlots(appFile(QString::fromLatin1(target.pdf.templateFile)));
+    for (const PrintedCard &card : cards) {
+        const Quarters quarters = cardQuarters(card.front);
+        const QString placed = checkSlot(printedpages::renderPage(pdf, card.page, kRenderDpi), layout, card.slot,
+                                         target.turn ? turnedCounterClockwise(quarters) : quarters, target.margins,
+                                         card.drawn);
+        QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("page %1, %2").arg(card.page + 1).arg(placed)));
     }
 }
 

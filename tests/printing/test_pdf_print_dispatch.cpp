@@ -275,11 +275,9 @@ void TestPdfPrintDispatch::routesEachCode_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message"); // empty: no routine runs
 
-    // The targets the PDF window prints so far; the others run nothing yet.
-    const QList<int> printed{1, 2, 3, 4, 6, 8, 9};
     QTest::newRow("-1") << -1 << QString();
     for (int code = 0; code <= 12; ++code) {
-        const bool runs = printed.contains(code);
+        const bool runs = code >= 1 && code <= 11;
         QTest::addRow("%d", code) << code
                                   << (runs ? QString::fromLatin1(targetvalues::target(code).pdf.missingMessage)
                                            : QString());

@@ -159,10 +159,13 @@ QImage LayeredImage::renderOpaque() const
     return canvas.convertToFormat(kOpaqueFormat);
 }
 
-void LayeredImage::mergeAllOpaque()
+bool LayeredImage::mergeAllOpaque()
 {
+    QImage flattened = renderOpaque();
+    if (flattened.isNull())
+        return false; // a card's layers are worth more than an empty picture in their place
     const QRect bounds = boundingRect();
-    Layer merged(renderOpaque());
+    Layer merged(std::move(flattened));
     merged.setPosX(bounds.x());
     merged.setPosY(bounds.y());
     merged.locked = true;
@@ -172,6 +175,7 @@ void LayeredImage::mergeAllOpaque()
     m_current = 0;
     m_selection = QRect();
     notifyChanged();
+    return true;
 }
 
 void LayeredImage::rotateCurrentQuarterTurns(int quarterTurns)

@@ -60,8 +60,10 @@ public:
     // answer is false.
     bool mergeAllAlpha();
     // Flattens into a new opaque 24-bit image covering the bounding rectangle of
-    // all layers, filled with the background colour; it replaces all layers.
-    void mergeAllOpaque();
+    // all layers, filled with the background colour; it replaces all layers and
+    // lies where that rectangle begins. When no picture of that size can be made
+    // the layers stay as they are and the answer is false.
+    bool mergeAllOpaque();
     // The flattened picture mergeAllOpaque() would make, leaving the layers alone.
     QImage renderOpaque() const;
 

@@ -18,6 +18,19 @@ class LayeredImage;
 // must not pass off as fitted.
 bool applySlotFitRule(Layer &slotLayer, const QRect &slot);
 
+// The two-step fit of the A4 sheet, for a slot layer that has taken only a
+// card's picture. First the side that governs (the width of a landscape card,
+// w > h, else the height) is brought to the slot's by a Lanczos-3 resample, and
+// only then does the layer take the slot's rectangle. Then, when the other side
+// is still larger than the slot's, the picture is shrunk to it, keeping its
+// aspect, and the slot's rectangle is not taken.
+//
+// So a card whose governing side already matches the slot keeps its proportions
+// and is drawn at its own size (shrunk only to fit) from the slot's top-left
+// corner; every other card is drawn stretched over the whole slot. False when a
+// resampled picture could not be made.
+bool applyTwoStepSlotFit(Layer &slotLayer, const QRect &slot);
+
 // Puts a card into slot layer `slot` of a template or sheet row: the slot
 // becomes the current layer, takes the card whole (picture, position, size and
 // display settings) and is fitted back into the rectangle it had. False as

@@ -189,7 +189,7 @@ void TestLayeredImage::mergeOpaqueCoversBoundingRect()
     slot.setWidth(20); // drawn stretched to its display size, past the page
     slot.setHeight(20);
     image.addLayer(slot);
-    image.mergeAllOpaque();
+    QVERIFY(image.mergeAllOpaque());
     QCOMPARE(image.layerCount(), 1);
     const Layer &flat = image.layer(0);
     QCOMPARE(flat.bitmap().size(), QSize(115, 60));
@@ -210,9 +210,11 @@ void TestLayeredImage::mergeOpaqueOfLayersTooFarApartGivesNoPage()
     far.setPosY(-2000000000);
     image.addLayer(far);
     QVERIFY(image.renderOpaque().isNull());
-    image.mergeAllOpaque();
-    QCOMPARE(image.layerCount(), 1);
-    QVERIFY(image.layer(0).bitmap().isNull());
+    // Nor do the layers give way to an empty picture: they are all the card there is.
+    QVERIFY(!image.mergeAllOpaque());
+    QCOMPARE(image.layerCount(), 2);
+    QCOMPARE(image.layer(0).bitmap().size(), QSize(4, 4));
+    QCOMPARE(image.layer(1).PosX(), 2000000000);
 }
 
 void TestLayeredImage::updateLockSendsOneChange()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void fitsCardToSlot();
     void flattenedTemplateShowsCardOverSlot();
     void resampleWithoutRoomIsNoFit();
+    void twoStepFit_data();
+    void twoStepFit();
 };
 
 void TestSlotFit::fitsCardToSlot_data()
@@ -124,6 +126,63 @@ void TestSlotFit::resampleWithoutRoomIsNoFit()
     layout.layer(1).setWidth(slot.width());
     QVERIFY(!placeCardInSlot(layout, 1, Layer(original)));
     QCOMPARE(layout.currentLayerIndex(), 1);
+
+    Layer sheetSlot(original);
+    QVERIFY(!applyTwoStepSlotFit(sheetSlot, slot));
+    QVERIFY(compareImages(sheetSlot.bitmap(), original).isEmpty());
+}
+
+// The A4 sheet's fit of a picture copied into a slot layer, which keeps the
+// slot's position and has no display size of its own.
+void TestSlotFit::twoStepFit_data()
+{
+    QTest::addColumn<QSize>("cardSize");
+    QTest::addColumn<QRect>("slot");
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<QRect>("drawn");
+
+    const QRect slot(40, 60, 500, 320);
+    QTest::newRow("landscape narrower: by width, then the slot")
+        << QSize(400, 300) << slot << QSize(500, 375) << slot;
+    QTest::newRow("landscape wider: by width, then the slot") << QSize(1000, 600) << slot << QSize(500, 300) << slot;
+    QTest::newRow("landscape as wide, taller: by height, at the corner")
+        << QSize(500, 400) << slot << QSize(400, 320) << QRect(40, 60, 400, 320);
+    QTest::newRow("landscape as wide, not taller: its own size")
+        << QSize(500, 280) << slot << QSize(500, 280) << QRect(40, 60, 500, 280);
+    QTest::newRow("landscape as wide, as high: its own size, the slot's")
+        << QSize(500, 320) << slot << QSize(500, 320) << slot;
+    QTest::newRow("square: by height, then the slot") << QSize(300, 300) << slot << QSize(320, 320) << slot;
+    QTest::newRow("portrait: by height, then the slot") << QSize(200, 400) << slot << QSize(160, 320) << slot;
+    QTest::newRow("portrait as high, not wider: its own size")
+        << QSize(200, 320) << slot << QSize(200, 320) << QRect(40, 60, 200, 320);
+    QTest::newRow("portrait as high, wider: by width, at the corner")
+        << QSize(200, 320) << QRect(10, 20, 100, 320) << QSize(100, 160) << QRect(10, 20, 100, 160);
+    QTest::newRow("tiny landscape keeps one row") << QSize(100, 1) << QRect(3, 4, 10, 10) << QSize(10, 1)
+                                                  << QRect(3, 4, 10, 10);
+    QTest::newRow("layer without picture takes the slot") << QSize(0, 0) << slot << QSize(0, 0) << slot;
+}
+
+void TestSlotFit::twoStepFit()
+{
+    QFETCH(QSize, cardSize);
+    QFETCH(QRect, slot);
+    QFETCH(QSize, imageSize);
+    QFETCH(QRect, drawn);
+
+    const QImage original = card(cardSize);
+    Layer layer(card(QSize(7, 5)));
+    layer.setPosX(slot.x());
+    layer.setPosY(slot.y());
+    layer.replaceBitmapKeepingDisplay(original);
+    QVERIFY(applyTwoStepSlotFit(layer, slot));
+
+    QCOMPARE(layer.bitmap().size(), imageSize);
+    QCOMPARE(layer.bitmap().format(), original.format());
+    QCOMPARE(layer.rect(), drawn);
+    if (imageSize == cardSize) {
+        const QString difference = compareImages(layer.bitmap(), original);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSlotFit)
