@@ -21,6 +21,7 @@ if [[ "${1:-}" == "--test" ]]; then
     clang libclang-rt-14-dev
     libbenchmark-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
     cups printer-driver-cups-pdf
+    libmypaint-dev # only the paint benchmark's yardstick
   )
 fi
 
