@@ -405,8 +405,9 @@ void TfrmPrintFromPDF::connectHandlers()
         {btnAddMobileNumH, &T::btnAddMobileNumHClick},
         {btnAddMobileNumCV, &T::btnAddMobileNumCVClick},
         {Button1, &T::Button1Click},
+        {btnCloneFront, &T::btnCloneFrontClick},
     };
-    // "Stamp/Clone Front" and "Print Rozova/A4..." have no routine yet.
+    // "Print Rozova/A4..." has no routine yet.
     for (const auto &[button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, handler);
 
