@@ -7,9 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
+#include <QElapsedTimer>
 #include <QRect>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tess::paint {
@@ -111,6 +114,9 @@ public:
     imaging::LayeredImage *target() const { return m_target; }
     int targetLayer() const { return m_targetLayer; }
 
+    // Bytes the paint session's memory holds, for when no stroke runs.
+    size_t sessionMemory() const;
+
 Q_SIGNALS:
     // After the stroke is set up, before its first dab shows.
     void startedPainting();
@@ -130,25 +136,40 @@ protected:
     QPoint cloneOffset() const { return m_cloneOffset; }
 
 private:
-    friend class StrokeWorker;
+    struct SessionKey;
+    struct HeldSample
+    {
+        QPointF at;
+        qreal pressure = 1.0;
+    };
 
     std::shared_ptr<const StrokeSetup> prepareStroke();
-    bool sessionKeyChanged(const StrokeSetup &setup);
-    void applyPublished();
-    void finishStroke(PaintRect touched);
+    bool prepareMode(StrokeSetup &setup);
+    bool needsNewSession(const StrokeSetup &setup);
+    void sendSample(QPointF at, qreal pressure);
+    void sendHeldSample();
+    void applyChanges();
+    void finishStroke(QRect touched, bool announce);
 
     QPointer<imaging::LayeredImage> m_target;
     int m_targetLayer = 0;
+    tpemode m_initMode = pemColor;
     bool m_running = false;
+    bool m_stopping = false;
     bool m_sessionNew = true;
     PaintRect m_editedRect;
     QPointF m_pointer;
     QPoint m_cloneOffset;
     QImage m_live;
     qint64 m_deliveredKey = 0; ///< the target bitmap the last stroke left behind
-    std::unique_ptr<StrokeWorker> m_worker;
-    struct SessionKey;
     std::unique_ptr<SessionKey> m_lastKey;
+    // Pointer sampling by Precision.
+    qint64 m_sampleIntervalNs = 0;
+    QElapsedTimer m_sampleClock;
+    qint64 m_lastSampleNs = 0;
+    std::optional<HeldSample> m_held;
+    QTimer m_heldTimer;
+    std::unique_ptr<StrokeWorker> m_worker; ///< last: its thread goes first
 };
 
 } // namespace tess::paint

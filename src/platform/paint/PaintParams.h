@@ -132,7 +132,8 @@ struct PaintParams
     // per pixel position, so it does not flicker and a session stays order-free.
     Ranged<0, 100> Dithering = 100;
     // How often the pointer is sampled: 100 takes every movement the window
-    // system reports, 0 at most one sample every 10 ms (in between: linear).
+    // system reports, 0 at most one sample per display frame (8 ms), in between
+    // linearly. A sample held back is taken once its time has come.
     Ranged<0, 100> Precision = 50;
     bool EnableAutoScroll = false; ///< the view scrolls while the pointer nears its edge
     bool ShowBrushShape = true;    ///< the brush's outline follows the pointer while painting

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/paint/DabPainter.h"
+#include "platform/paint/PaintSurface.h"
+#include "platform/paint/StrokePath.h"
+#include "platform/paint/Warp.h"
+
+#include <QPointF>
+#include <QRect>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace tess::paint {
+
+// The engine's worker thread. The window thread hands it strokes and pointer
+// samples through a queue and never waits for painting; the worker paints into
+// tiles only it touches, and hands back copies of the tiles it changed.
+//
+// Why copies and not locks on shared tiles: the view draws a layer with
+// QPainter from one whole picture, scaled across tile borders, so it would have
+// to hold every tile lock in sight for a whole repaint and stall the worker
+// meanwhile. Copying the changed tiles costs microseconds per dab, and the one
+// mutex is held only to move the copies and the samples in and out of queues,
+// never across a dab or a repaint.
+class StrokeWorker
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    // Called on the worker thread when handed-back tiles are waiting (once until
+    // they are taken), and when a stroke has ended with what it touched.
+    struct Callbacks
+    {
+        std::function<void()> changesWaiting;
+        std::function<void(QRect touched)> strokeEnded;
+    };
+
+    explicit StrokeWorker(Callbacks callbacks);
+    // Finishes the queued work, a stroke still running included, then ends the thread.
+    ~StrokeWorker();
+
+    void begin(std::shared_ptr<const StrokeSetup> setup);
+    void sample(QPointF at, double pressure);
+    void end();
+    void setHighPriority(bool high);
+
+    // The tiles changed since the last call (window thread).
+    std::vector<Piece> takeChanges();
+    // Waits until everything queued so far has been painted and handed back.
+    void drain();
+    // What the last ended stroke touched.
+    QRect lastTouched() const;
+
+    // Memory of the worker's session and working tiles (for tests and benchmarks;
+    // exact only while the worker is idle).
+    size_t sessionBytes() const;
+
+private:
+    struct Command
+    {
+        enum Kind { Begin, Sample, End } kind = Sample;
+        std::shared_ptr<const StrokeSetup> setup;
+        QPointF at;
+        double pressure = 1.0;
+    };
+
+    void push(Command command);
+    void run();
+    void handle(const Command &command);
+    void paint(const Dab &dab);
+    void publish();
+    std::optional<Clock::time_point> deadline() const;
+    void onDeadline();
+
+    // Shared with the window thread, under m_mutex.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Command> m_queue;
+    std::vector<Piece> m_changes;
+    std::unordered_map<quint64, size_t> m_changeIndex; ///< tile corner -> index in m_changes
+    bool m_changesPosted = false;
+    QRect m_lastTouched;
+    bool m_busy = false;
+    bool m_quit = false;
+
+    // The worker's own.
+    Callbacks m_callbacks;
+    PaintSurface m_surface;
+    Warper m_warper;
+    std::shared_ptr<const StrokeSetup> m_setup;
+    std::optional<DabPainter> m_painter;
+    std::optional<StrokePath> m_path;
+    Clock::time_point m_lastPublish;
+    Clock::time_point m_lastDab;
+    bool m_unpublished = false;
+
+    std::thread m_thread; ///< last: it starts once everything above exists
+};
+
+} // namespace tess::paint
