@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 namespace tess::editor {
 
@@ -55,9 +57,17 @@ QByteArray encodeJpeg(const QImage &picture)
 QString writeDiagnosticFile(const QByteArray &bytes, const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("test.jpg"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // A new file beside it, renamed over the name: the rename replaces a link
+    // instead of following it (QSaveFile would write to the link's target).
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return QString();
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(path).toStdString(),
+                            failed);
+    if (failed)
+        return QString();
+    file.setAutoRemove(false);
     return path;
 }
 

@@ -101,6 +101,16 @@ QLabel *captioned(const QString &caption)
     return new QLabel(caption);
 }
 
+// A page holding one control at its top.
+QWidget *pageOf(QWidget *content)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(content);
+    column->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 TSimple_PE_Editor::TSimple_PE_Editor(QWidget *parent)
@@ -349,10 +359,10 @@ void TSimple_PE_Editor::createPages()
     };
     page(createColourPage(), "TabColor", QStringLiteral("Color"));
     page(createTexturePage(), "TabTexture", QStringLiteral("Texture"));
-    page(RadioGroup_Retouch, "TabRetouch", QStringLiteral("Retouch"));
+    page(pageOf(RadioGroup_Retouch), "TabRetouch", QStringLiteral("Retouch"));
     page(createClonePage(), "TabClone", QStringLiteral("Clone"));
-    page(memo, "TabHistory", QStringLiteral("Undo"));
-    page(RadioGroup_LayerEditMode, "Tab_EraseLayer", QStringLiteral("Erase Layer"));
+    page(pageOf(memo), "TabHistory", QStringLiteral("Undo"));
+    page(pageOf(RadioGroup_LayerEditMode), "Tab_EraseLayer", QStringLiteral("Erase Layer"));
     page(createDeformationsPage(), "Tab_Deformations", QStringLiteral("Warp / deform"));
 }
 
