@@ -2,6 +2,9 @@
 
 #include "platform/paint/StrokeWorker.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -63,12 +66,13 @@ BrushEngine::BrushEngine(QObject *parent)
     m_heldTimer.setSingleShot(true);
     connect(&m_heldTimer, &QTimer::timeout, this, &BrushEngine::sendHeldSample);
     m_sampleClock.start();
-    StrokeWorker::Callbacks callbacks;
-    callbacks.changesWaiting = [this] { QMetaObject::invokeMethod(this, [this] { applyChanges(); }, Qt::QueuedConnection); };
-    callbacks.strokeEnded = [this](QRect touched) {
-        QMetaObject::invokeMethod(this, [this, touched] { finishStroke(touched, true); }, Qt::QueuedConnection);
-    };
-    m_worker = std::make_unique<StrokeWorker>(std::move(callbacks));
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_wakeNotifier = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
+    connect(m_wakeNotifier.get(), &QSocketNotifier::activated, this, &BrushEngine::collect);
+    m_worker = std::make_unique<StrokeWorker>([fd = m_wakeFd] {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+    });
 }
 
 BrushEngine::~BrushEngine()
@@ -78,9 +82,13 @@ BrushEngine::~BrushEngine()
     if (m_running) {
         StopPainting();
         m_worker->drain();
-        finishStroke(m_worker->lastTouched(), false);
+        StrokeWorker::Handover last = m_worker->collect();
+        applyChanges(last.changes);
+        finishStroke(last.ended.value_or(QRect()), false);
     }
     m_worker.reset();
+    m_wakeNotifier.reset();
+    ::close(m_wakeFd);
 }
 
 void BrushEngine::Init(imaging::LayeredImage *image, tpemode mode)
@@ -117,6 +125,7 @@ void BrushEngine::StartPainting()
     m_live = setup->base.copy();
     m_worker->setHighPriority(UpdatePriority == upHigh);
     m_worker->begin(setup);
+    strokeStarting();
     QMetaObject::invokeMethod(this, [this] { Q_EMIT startedPainting(); }, Qt::QueuedConnection);
 }
 
@@ -296,10 +305,20 @@ void BrushEngine::sendHeldSample()
     m_held.reset();
 }
 
-void BrushEngine::applyChanges()
+void BrushEngine::collect()
+{
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);
+    StrokeWorker::Handover handover = m_worker->collect();
+    applyChanges(handover.changes);
+    if (handover.ended)
+        finishStroke(*handover.ended, true);
+}
+
+void BrushEngine::applyChanges(const std::vector<Piece> &changes)
 {
     QRect changed;
-    for (const Piece &piece : m_worker->takeChanges()) {
+    for (const Piece &piece : changes) {
         if (!QRect(QPoint(0, 0), m_live.size()).contains(piece.rect))
             continue;
         const size_t width = size_t(piece.rect.width());
@@ -314,7 +333,6 @@ void BrushEngine::applyChanges()
 
 void BrushEngine::finishStroke(QRect touched, bool announce)
 {
-    applyChanges();
     // The layer takes the result while the engine still counts as running, so
     // that a handler of the image's change can tell it from anyone else's.
     if (m_target && m_targetLayer < m_target->layerCount()) {
@@ -331,8 +349,10 @@ void BrushEngine::finishStroke(QRect touched, bool announce)
                        : PaintRect{touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1};
     m_running = false;
     m_stopping = false;
-    if (announce)
+    if (announce) {
+        strokeEnding();
         Q_EMIT finishedPainting();
+    }
 }
 
 size_t BrushEngine::sessionMemory() const

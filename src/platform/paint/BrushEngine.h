@@ -9,16 +9,19 @@
 #include <QPointF>
 #include <QElapsedTimer>
 #include <QRect>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace tess::paint {
 
 class StrokeWorker;
 struct StrokeSetup;
+struct Piece;
 
 // Init() refuses a picture the engine cannot paint with this error; its text is
 // what the application's error report shows.
@@ -113,6 +116,9 @@ public:
     const QImage &liveBitmap() const { return m_live; }
     imaging::LayeredImage *target() const { return m_target; }
     int targetLayer() const { return m_targetLayer; }
+    // The last stroke's clone offset: a target pixel p takes the source layer's
+    // pixel p + cloneOffset().
+    QPoint cloneOffset() const { return m_cloneOffset; }
 
     // Bytes the paint session's memory holds, for when no stroke runs.
     size_t sessionMemory() const;
@@ -131,9 +137,10 @@ protected:
     // The image a clone source names: an imaging::LayeredImage as it is; a view
     // type of a binding can add its own.
     virtual imaging::LayeredImage *sourceImage(QObject *source) const;
-    // The clone offset of the running stroke (source minus target, in the
-    // source's layer pixels), for marking the source.
-    QPoint cloneOffset() const { return m_cloneOffset; }
+    // A stroke has just started (liveBitmap() exists), or is about to announce
+    // its end (the layer holds the result).
+    virtual void strokeStarting() {}
+    virtual void strokeEnding() {}
 
 private:
     struct SessionKey;
@@ -148,7 +155,8 @@ private:
     bool needsNewSession(const StrokeSetup &setup);
     void sendSample(QPointF at, qreal pressure);
     void sendHeldSample();
-    void applyChanges();
+    void collect();
+    void applyChanges(const std::vector<Piece> &changes);
     void finishStroke(QRect touched, bool announce);
 
     QPointer<imaging::LayeredImage> m_target;
@@ -169,6 +177,11 @@ private:
     qint64 m_lastSampleNs = 0;
     std::optional<HeldSample> m_held;
     QTimer m_heldTimer;
+    // The worker wakes the window thread through an eventfd: a wake-up carries
+    // no data, and ThreadSanitizer sees the hand-over, which it cannot through
+    // Qt's own (uninstrumented) event queue.
+    int m_wakeFd = -1;
+    std::unique_ptr<QSocketNotifier> m_wakeNotifier;
     std::unique_ptr<StrokeWorker> m_worker; ///< last: its thread goes first
 };
 

@@ -18,7 +18,11 @@ class ViewLink;
 // Use: set the parameters, Init(view, mode), then StartPainting(pressPoint) in
 // the view's press handler and StopPainting() in its release handler; react to
 // startedPainting() and finishedPainting(). Params_Cloning.SrcImageEn may name
-// a views::ImageView.
+// a views::ImageView. The engine follows the mouse through an event filter on
+// the view's viewport, installed by the first Init on that view: a press that
+// came before it is not known to it, hence the press point of StartPainting.
+// Refusals meant for the operator ("Brush Bitmap has one dimension = 0") are
+// shown through tess::dialogs().
 class PaintEngine : public BrushEngine
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
 
 protected:
     imaging::LayeredImage *sourceImage(QObject *source) const override;
+    void strokeStarting() override;
+    void strokeEnding() override;
 
 private:
     QPointer<views::ImageView> m_view;

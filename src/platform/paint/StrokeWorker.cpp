@@ -12,8 +12,8 @@ constexpr auto kFrame = std::chrono::milliseconds(8);
 
 } // namespace
 
-StrokeWorker::StrokeWorker(Callbacks callbacks)
-    : m_callbacks(std::move(callbacks))
+StrokeWorker::StrokeWorker(std::function<void()> wake)
+    : m_notify(std::move(wake))
     , m_thread([this] { run(); })
 {
 }
@@ -64,24 +64,18 @@ void StrokeWorker::setHighPriority(bool high)
     pthread_setschedparam(m_thread.native_handle(), policy, &param);
 }
 
-std::vector<Piece> StrokeWorker::takeChanges()
+StrokeWorker::Handover StrokeWorker::collect()
 {
     std::lock_guard lock(m_mutex);
-    m_changesPosted = false;
+    m_woken = false;
     m_changeIndex.clear();
-    return std::exchange(m_changes, {});
+    return std::exchange(m_handover, {});
 }
 
 void StrokeWorker::drain()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
-}
-
-QRect StrokeWorker::lastTouched() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_lastTouched;
 }
 
 size_t StrokeWorker::sessionBytes() const
@@ -150,11 +144,7 @@ void StrokeWorker::handle(const Command &command)
         m_path.reset();
         m_surface.endStroke();
         m_setup.reset();
-        {
-            std::lock_guard lock(m_mutex);
-            m_lastTouched = touched;
-        }
-        m_callbacks.strokeEnded(touched);
+        handOver({}, touched);
         return;
     }
 }
@@ -171,25 +161,31 @@ void StrokeWorker::publish()
     m_unpublished = false;
     m_lastPublish = Clock::now();
     std::vector<Piece> pieces = m_surface.takeChanges();
-    if (pieces.empty())
-        return;
-    bool post = false;
+    if (!pieces.empty())
+        handOver(std::move(pieces), std::nullopt);
+}
+
+void StrokeWorker::handOver(std::vector<Piece> pieces, std::optional<QRect> ended)
+{
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         // A tile changed again before the window thread took it: only the newest counts.
         for (Piece &piece : pieces) {
             const quint64 key = (quint64(quint32(piece.rect.x())) << 32) | quint32(piece.rect.y());
-            const auto [at, added] = m_changeIndex.try_emplace(key, m_changes.size());
+            const auto [at, added] = m_changeIndex.try_emplace(key, m_handover.changes.size());
             if (added)
-                m_changes.push_back(std::move(piece));
+                m_handover.changes.push_back(std::move(piece));
             else
-                m_changes[at->second] = std::move(piece);
+                m_handover.changes[at->second] = std::move(piece);
         }
-        post = !m_changesPosted;
-        m_changesPosted = true;
+        if (ended)
+            m_handover.ended = ended;
+        wake = !m_woken;
+        m_woken = true;
     }
-    if (post)
-        m_callbacks.changesWaiting();
+    if (wake)
+        m_notify();
 }
 
 std::optional<StrokeWorker::Clock::time_point> StrokeWorker::deadline() const

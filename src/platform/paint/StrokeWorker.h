@@ -35,15 +35,17 @@ class StrokeWorker
 {
 public:
     using Clock = std::chrono::steady_clock;
-    // Called on the worker thread when handed-back tiles are waiting (once until
-    // they are taken), and when a stroke has ended with what it touched.
-    struct Callbacks
+    // What the window thread collects: copies of the tiles changed since it last
+    // collected, and, once a stroke has ended, what that stroke touched.
+    struct Handover
     {
-        std::function<void()> changesWaiting;
-        std::function<void(QRect touched)> strokeEnded;
+        std::vector<Piece> changes;
+        std::optional<QRect> ended;
     };
 
-    explicit StrokeWorker(Callbacks callbacks);
+    // `wake` is called on the worker thread when there is something to collect,
+    // once until it is collected.
+    explicit StrokeWorker(std::function<void()> wake);
     // Finishes the queued work, a stroke still running included, then ends the thread.
     ~StrokeWorker();
 
@@ -52,12 +54,10 @@ public:
     void end();
     void setHighPriority(bool high);
 
-    // The tiles changed since the last call (window thread).
-    std::vector<Piece> takeChanges();
-    // Waits until everything queued so far has been painted and handed back.
+    // Window thread.
+    Handover collect();
+    // Waits until everything queued so far has been painted and handed over.
     void drain();
-    // What the last ended stroke touched.
-    QRect lastTouched() const;
 
     // Memory of the worker's session and working tiles (for tests and benchmarks;
     // exact only while the worker is idle).
@@ -77,6 +77,7 @@ private:
     void handle(const Command &command);
     void paint(const Dab &dab);
     void publish();
+    void handOver(std::vector<Piece> pieces, std::optional<QRect> ended);
     std::optional<Clock::time_point> deadline() const;
     void onDeadline();
 
@@ -85,15 +86,14 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Command> m_queue;
-    std::vector<Piece> m_changes;
-    std::unordered_map<quint64, size_t> m_changeIndex; ///< tile corner -> index in m_changes
-    bool m_changesPosted = false;
-    QRect m_lastTouched;
+    Handover m_handover;
+    std::unordered_map<quint64, size_t> m_changeIndex; ///< tile corner -> index in m_handover.changes
+    bool m_woken = false;
     bool m_busy = false;
     bool m_quit = false;
 
     // The worker's own.
-    Callbacks m_callbacks;
+    std::function<void()> m_notify;
     PaintSurface m_surface;
     Warper m_warper;
     std::shared_ptr<const StrokeSetup> m_setup;

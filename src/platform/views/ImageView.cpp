@@ -386,6 +386,23 @@ QRectF ImageView::selectionScreenRect() const
     return m_geometry.imageToScreen(layerPartInImage(layer.rect(), layer.bitmap().size(), m_image->selection()));
 }
 
+void ImageView::setLiveLayer(int index, const QImage *pixels)
+{
+    const int was = m_live.layer;
+    m_live = (index >= 0 && pixels) ? LiveLayer{index, pixels} : LiveLayer{};
+    for (int layer : {was, m_live.layer})
+        if (layer >= 0 && layer < m_image->layerCount())
+            repaintScreenRect(layerScreenRect(layer));
+}
+
+void ImageView::updateLayerPart(int index, const QRect &bitmapRect)
+{
+    if (index < 0 || index >= m_image->layerCount())
+        return;
+    const imaging::Layer &layer = m_image->layer(index);
+    repaintScreenRect(m_geometry.imageToScreen(layerPartInImage(layer.rect(), layer.bitmap().size(), bitmapRect)));
+}
+
 void ImageView::repaintScreenRect(const QRectF &rect)
 {
     if (!rect.isEmpty())
@@ -418,7 +435,7 @@ void ImageView::paintEvent(QPaintEvent *event)
     TurnPreview preview;
     if (m_gesture == Gesture::RotateLayer)
         preview = {m_image->currentLayerIndex(), m_turnDegrees};
-    m_renderer.paint(painter, *m_image, m_geometry, exposed, preview);
+    m_renderer.paint(painter, *m_image, m_geometry, exposed, preview, m_live);
     paintObjects(painter, exposed);
     paintSelection(painter);
     paintLayerGrips(painter);

@@ -115,6 +115,13 @@ public:
     LayerOptions layerOptions() const { return m_layerOptions; }
     void setLayerOptions(LayerOptions options);
 
+    // While a brush stroke runs, layer `index` is drawn from `pixels` (the
+    // stroke's picture so far, the size of the layer's bitmap; not owned) instead
+    // of its bitmap. An index of -1 or no pixels ends it.
+    void setLiveLayer(int index, const QImage *pixels);
+    // Repaints where the part `bitmapRect` of layer `index`'s bitmap is shown.
+    void updateLayerPart(int index, const QRect &bitmapRect);
+
     // The cursor over the image; grips and scrolling show their own meanwhile.
     Qt::CursorShape toolCursor() const { return m_toolCursor; }
     void setToolCursor(Qt::CursorShape shape);
@@ -209,6 +216,7 @@ private:
     QPointer<imaging::LayeredImage> m_image;
     ViewGeometry m_geometry;
     LayerRenderer m_renderer;
+    LiveLayer m_live;
     ShownState m_shown;
     bool m_autoShrink = false;
     bool m_chessboard = false;
