@@ -15,8 +15,9 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int col
     , m_buttons(new QButtonGroup(this))
 {
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setSpacing(2);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(2);
     // Items run down the first column, then the next, as the window was designed.
     const int rows = (int(items.size()) + columns - 1) / std::max(1, columns);
     for (int i = 0; i < items.size(); ++i) {

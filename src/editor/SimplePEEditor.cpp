@@ -233,7 +233,7 @@ QWidget *TSimple_PE_Editor::createRightPanel()
     auto *panel = new QWidget;
     panel->setFixedWidth(kRightPanelWidth);
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(6, 4, 6, 4);
+    column->setContentsMargins(4, 4, 4, 4);
 
     ImageEnView5 = named(new views::ImageView, "ImageEnView5");
     ImageEnView5->setFixedSize(kThumbnail);
@@ -313,6 +313,9 @@ QWidget *TSimple_PE_Editor::createSessionGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Session"));
     auto *line = new QHBoxLayout(group);
+    // Tight, so that the three build-up items fit side by side in the panel.
+    line->setContentsMargins(0, 2, 0, 2);
+    line->setSpacing(2);
     RadioGroup_SessionMode = named(new RadioGroup(QStringLiteral("Build-up Mode"),
                                                   {QStringLiteral("Always"), QStringLiteral("At each next"),
                                                    QStringLiteral("Never (till reset)")},
@@ -322,6 +325,7 @@ QWidget *TSimple_PE_Editor::createSessionGroup()
     Button_ResetSession = pushButton("Button_ResetSession", QStringLiteral("Reset"));
     Button_ResetSession->setToolTip(QStringLiteral(
         "Reset Current Session (allows new paint strokes on top of previous ones if \"Paint only once\" is enabled"));
+    Button_ResetSession->setFixedWidth(Button_ResetSession->fontMetrics().horizontalAdvance(QStringLiteral("Reset")) + 16);
     line->addWidget(RadioGroup_SessionMode, 1);
     line->addWidget(Button_ResetSession);
     return group;

@@ -156,6 +156,8 @@ private:
     void NewCloning();
     void ApplyCloneMode();
     void addLayerOnTop();
+    void setCurrentAlpha(int alpha);
+    void paintOnNewLayer();
     void ListBox1Click();
     void Button_NewBlankTransparentLayerClick();
     void Button_NewLayerFromFileClick();

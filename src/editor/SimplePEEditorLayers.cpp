@@ -76,7 +76,7 @@ void TSimple_PE_Editor::ListBox1Click()
 void TSimple_PE_Editor::addLayerOnTop()
 {
     // A layer like the current picture, at the picture's corner, filled with
-    // the view's background colour.
+    // the view's background colour; it becomes the current one, movable.
     imaging::LayeredImage &image = ImageEnView1->image();
     const QImage &current = image.currentLayer().bitmap();
     QImage blank(current.size(), current.format() == imaging::kAlphaFormat ? imaging::kAlphaFormat
@@ -84,6 +84,29 @@ void TSimple_PE_Editor::addLayerOnTop()
     blank.fill(ImageEnView1->background());
     image.addLayer(std::move(blank));
     ImageEnView1ImageChange();
+    RefreshLayerList();
+    SelectLayer(image.layerCount() - 1);
+    image.currentLayer().locked = false;
+}
+
+void TSimple_PE_Editor::setCurrentAlpha(int alpha)
+{
+    imaging::LayeredImage &image = ImageEnView1->image();
+    QImage bitmap = image.currentLayer().bitmap();
+    if (alpha == 255)
+        InitAlphaFull(bitmap);
+    else
+        fillAlpha(bitmap, uchar(alpha));
+    image.currentLayer().replaceBitmapKeepingDisplay(std::move(bitmap));
+    image.notifyChanged();
+}
+
+void TSimple_PE_Editor::paintOnNewLayer()
+{
+    // Back to the brush, and the history brush paints the new layer back.
+    ToolButton_paint->setChecked(true);
+    SetEditMode(ToolButton_paint);
+    SetHistoryBitmap(IEBitmap());
 }
 
 void TSimple_PE_Editor::Button_NewBlankTransparentLayerClick()
@@ -91,17 +114,8 @@ void TSimple_PE_Editor::Button_NewBlankTransparentLayerClick()
     if (PE_MANAGER->IsRunning())
         return;
     addLayerOnTop();
-    RefreshLayerList();
-    imaging::LayeredImage &image = ImageEnView1->image();
-    SelectLayer(image.layerCount() - 1);
-    image.currentLayer().locked = false;
-    QImage bitmap = image.currentLayer().bitmap();
-    fillAlpha(bitmap, 0);
-    image.currentLayer().replaceBitmapKeepingDisplay(std::move(bitmap));
-    image.notifyChanged();
-    ToolButton_paint->setChecked(true);
-    SetEditMode(ToolButton_paint);
-    SetHistoryBitmap(IEBitmap());
+    setCurrentAlpha(0);
+    paintOnNewLayer();
 }
 
 void TSimple_PE_Editor::Button_NewLayerFromFileClick()
@@ -112,21 +126,11 @@ void TSimple_PE_Editor::Button_NewLayerFromFileClick()
     if (file.isEmpty())
         return;
     addLayerOnTop();
-    RefreshLayerList();
-    imaging::LayeredImage &image = ImageEnView1->image();
-    SelectLayer(image.layerCount() - 1);
-    image.currentLayer().locked = false;
-    if (editor::loadByExtension(image, file))
+    if (editor::loadByExtension(ImageEnView1->image(), file))
         ImageEnView1ImageChange();
-    if (!IEBitmap().hasAlphaChannel()) {
-        QImage bitmap = IEBitmap();
-        InitAlphaFull(bitmap);
-        image.currentLayer().replaceBitmapKeepingDisplay(std::move(bitmap));
-        image.notifyChanged();
-    }
-    ToolButton_paint->setChecked(true);
-    SetEditMode(ToolButton_paint);
-    SetHistoryBitmap(IEBitmap());
+    if (!IEBitmap().hasAlphaChannel())
+        setCurrentAlpha(255);
+    paintOnNewLayer();
 }
 
 void TSimple_PE_Editor::Button_DeleteLayerClick()

@@ -1,5 +1,7 @@
 #include "EditorTesting.h"
 
+#include "ClickControl.h"
+
 #include "editor/EditorImageView.h"
 #include "platform/app/AppFolder.h"
 #include "platform/paint/PaintEngine.h"
@@ -30,15 +32,7 @@ tess::paint::PaintEngine &engine(const QWidget &window)
 
 void click(const QWidget &window, const char *name)
 {
-    auto *button = control<QAbstractButton>(window, name);
-    if (!button) {
-        qWarning("no button %s", name);
-        return;
-    }
-    if (button->isVisible())
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        button->click();
+    testenv::clickControl(window, name);
 }
 
 void showPage(const QWidget &window, int index)
