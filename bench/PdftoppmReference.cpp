@@ -27,9 +27,12 @@ void runPdftoppmPage1(benchmark::State &state, const QString &pdf)
 }
 
 RatioReporter::RatioReporter(std::string ours, std::string reference, std::string label)
-    : m_ours(std::move(ours))
-    , m_reference(std::move(reference))
-    , m_label(std::move(label))
+    : m_pairs{{std::move(ours), std::move(reference), std::move(label)}}
+{
+}
+
+RatioReporter::RatioReporter(std::vector<Pair> pairs)
+    : m_pairs(std::move(pairs))
 {
 }
 
@@ -47,10 +50,12 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    const auto ours = m_ms.find(m_ours);
-    const auto reference = m_ms.find(m_reference);
-    if (ours != m_ms.end() && reference != m_ms.end() && reference->second > 0)
-        std::printf("%s: %.2f\n", m_label.c_str(), ours->second / reference->second);
+    for (const Pair &pair : m_pairs) {
+        const auto ours = m_ms.find(pair.ours);
+        const auto reference = m_ms.find(pair.reference);
+        if (ours != m_ms.end() && reference != m_ms.end() && reference->second > 0)
+            std::printf("%s: %.2f\n", pair.label.c_str(), ours->second / reference->second);
+    }
 }
 
 } // namespace benchdoc

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // The yardstick for the PDF benchmarks: poppler's own pdftoppm rendering page 1
 // of the same file at 300 DPI, in the same run on the same machine.
@@ -13,19 +14,25 @@ namespace benchdoc {
 
 void runPdftoppmPage1(benchmark::State &state, const QString &pdf);
 
-// Console output plus one line with the ratio of benchmark `ours` to `reference`
-// (medians when the run has repetitions).
+// Console output plus one line per pair with the ratio of benchmark `ours` to
+// `reference` (medians when the run has repetitions): "<label>: <ratio>".
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    struct Pair
+    {
+        std::string ours;
+        std::string reference;
+        std::string label;
+    };
+
     RatioReporter(std::string ours, std::string reference, std::string label);
+    explicit RatioReporter(std::vector<Pair> pairs);
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
 private:
-    std::string m_ours;
-    std::string m_reference;
-    std::string m_label;
+    std::vector<Pair> m_pairs;
     std::map<std::string, double> m_ms;
 };
 

@@ -14,7 +14,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(libbenchmark-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf)
+  # libmypaint-dev only for the paint benchmark's yardstick.
+  PACKAGES+=(libbenchmark-dev libmypaint-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf)
 fi
 
 missing=()

@@ -185,12 +185,24 @@ void BrushShape::roundRow(double dy2, double cx, int y, int strength, int x0, in
     }
     const uint16_t *bias = &m_bias[size_t(y & 63) * 64];
     const uint32_t s = uint32_t(strength);
+    const float scale = float(m_tableScale);
+    const float dy2In = float(dy2 - in2);
+    // In two passes: the table indices first, in float arithmetic the compiler
+    // vectorises, then the table lookups.
     auto rim = [&](int from, int to) {
-        for (int x = from; x < to; ++x) {
-            const double dx = x + 0.5 - cx;
-            const double t = (dx * dx + dy2 - in2) * m_tableScale;
-            const int index = std::clamp(int(t + 0.5), 0, kTableSize);
-            alpha[x - x0] = uint8_t((m_table[size_t(index)] * s + bias[x & 63]) >> 16);
+        constexpr int kChunk = 256;
+        int index[kChunk];
+        for (int x = from; x < to; x += kChunk) {
+            const int n = std::min(kChunk, to - x);
+            const float dx0 = float(x + 0.5 - cx);
+            for (int i = 0; i < n; ++i) {
+                const float dx = dx0 + float(i);
+                index[i] = int((dx * dx + dy2In) * scale + 0.5f);
+            }
+            for (int i = 0; i < n; ++i) {
+                const uint32_t c = m_table[size_t(std::clamp(index[i], 0, kTableSize))];
+                alpha[x + i - x0] = uint8_t((c * s + bias[(x + i) & 63]) >> 16);
+            }
         }
     };
     rim(x0, innerFrom);

@@ -173,6 +173,7 @@ std::shared_ptr<const StrokeSetup> BrushEngine::prepareStroke()
     setup->pressureCurve = Params_Tablet.PressureMode;
     setup->pressureUnlinear = Params_Tablet.PressureUnlinearStrength;
     setup->start = m_pointer;
+    setup->startPressure = m_pressure;
     setup->newSession = needsNewSession(*setup);
     return setup;
 }
@@ -276,6 +277,7 @@ void BrushEngine::Session_Reset()
 void BrushEngine::movePointer(QPointF at, qreal pressure)
 {
     m_pointer = at;
+    m_pressure = std::clamp(pressure, 0.0, 1.0);
     if (!m_running || m_stopping)
         return;
     const qint64 now = m_sampleClock.nsecsElapsed();

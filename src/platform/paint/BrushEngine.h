@@ -167,6 +167,7 @@ private:
     bool m_sessionNew = true;
     PaintRect m_editedRect;
     QPointF m_pointer;
+    qreal m_pressure = 1.0;
     QPoint m_cloneOffset;
     QImage m_live;
     qint64 m_deliveredKey = 0; ///< the target bitmap the last stroke left behind

@@ -164,6 +164,9 @@ const QRgb *DabPainter::cloneSamePicture(int x, int y, int n, uint8_t *alpha)
     const QSize size = m_setup.base.size();
     if (sy < 0 || sy >= size.height() || sx + n <= 0 || sx >= size.width())
         return nullptr;
+    if (sx >= 0 && sx + n <= size.width())
+        if (const QRgb *span = m_surface.originalSpan(sx, sy, n))
+            return span;
     for (int i = 0; i < n; ++i) {
         const int at = sx + i;
         if (at < 0 || at >= size.width())

@@ -77,6 +77,17 @@ const QRgb *PaintSurface::originalRow(int x, int y)
     return tile + (y & kTileMask) * kTileSize + (x & kTileMask);
 }
 
+const QRgb *PaintSurface::originalSpan(int x, int y, int n) const
+{
+    if (!m_keepOriginals)
+        return baseRow(x, y);
+    if ((x >> kTileShift) != ((x + n - 1) >> kTileShift))
+        return nullptr;
+    if (const QRgb *tile = m_originals.find(x >> kTileShift, y >> kTileShift))
+        return tile + (y & kTileMask) * kTileSize + (x & kTileMask);
+    return baseRow(x, y);
+}
+
 QRgb PaintSurface::originalAt(int x, int y) const
 {
     if (m_keepOriginals)

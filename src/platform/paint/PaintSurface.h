@@ -41,6 +41,9 @@ public:
     uint8_t *coverageRow(int x, int y);
     // The session's original pixels at (x, y) onward within its tile.
     const QRgb *originalRow(int x, int y);
+    // `n` pixels from (x, y) on as the session first found them, in one piece
+    // when they lie so; nullptr when they are spread over several tiles.
+    const QRgb *originalSpan(int x, int y, int n) const;
     // One pixel as the session first found it (the stroke's start picture
     // without a session), and as it is now.
     QRgb originalAt(int x, int y) const;

@@ -44,12 +44,127 @@ QImage ramp(int w, int h)
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(std::function<int(const BrushEngine &)>)
+
+// The editor hands over the index of a list item as the mode or blend number.
+static_assert(pemColor == 0 && pemRetouch == 1 && pemHistory == 2 && pemClone == 3 && pemTexture == 4 &&
+              pemDeformations == 5 && pemEraseLayer == 6 && pemRestoreLayer == 7 && pemObjectStamp == 8);
+static_assert(blmnormal == 0 && blmaverage == 1 && blmredeye == 2 && blmoverlay == 3 && blmhardlight == 4 &&
+              blmmultiply == 5 && blmscreen == 6 && blmdifference == 7);
+static_assert(sm_IgnoreSessionMemory == 0 && sm_KeepSessionMemory_UntilNext == 1 &&
+              sm_KeepSessionMemory_UntilManualReset == 2);
+static_assert(dk_WhirlCW == 0 && dk_WhirlACW == 1 && dk_Pinch == 2 && dk_Bulge == 3);
+static_assert(rk_blur == 0 && rk_Sharpen == 1 && rk_dodge == 2 && rk_burn == 3 && rk_Lighten == 4 && rk_Darken == 5 &&
+              rk_Saturate == 6 && rk_Desaturate == 7 && rk_Custom == 8);
 
 class TestBrushEngine : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The engine's design-time settings that the editor relies on.
+    void designTimeValues()
+    {
+        const BrushEngine e;
+        const PaintParams &p = e.Params_Paint;
+        QCOMPARE(p.Mode, pemColor);
+        QCOMPARE(p.SessionMode, sm_KeepSessionMemory_UntilNext);
+        QVERIFY(p.ShowBrushShape);
+        QCOMPARE(int(p.Precision), 50);
+        QCOMPARE(int(p.Step), 15);
+        QVERIFY(p.EnableEditAlphaChannel);
+        QCOMPARE(int(p.Transparence), 0);
+        QCOMPARE(int(p.Radius), 10);
+        QCOMPARE(int(p.Feather), 55);
+        QCOMPARE(p.BlendMode, blmnormal);
+        QVERIFY(!p.EnableAutoScroll);
+        QVERIFY(!p.LargeSteps);
+        QVERIFY(!p.Selective);
+        QCOMPARE(int(p.SelTolerance), 20);
+        QVERIFY(!p.RotateBrush);
+        QVERIFY(!p.ContinuousPainting);
+        QCOMPARE(int(p.Gradation), 50);
+        QCOMPARE(int(p.Dithering), 100);
+        QVERIFY(!p.BrushBitmap);
+        QCOMPARE(e.Params_Color.Color, QColor(Qt::black));
+        QVERIFY(!e.Params_Cloning.ShowBrush);
+        QCOMPARE(e.Params_Warp.Kind, dk_WhirlCW);
+        QCOMPARE(int(e.Params_Warp.Amount), 100);
+        QCOMPARE(int(e.Params_Warp.Step), 10);
+        QCOMPARE(int(e.Params_Warp.StepTime), 200);
+        QCOMPARE(e.Params_Retouch.Kind, rk_Custom);
+        QCOMPARE(int(e.Params_Retouch.Amount), 0);
+        QCOMPARE(int(e.Params_Tablet.PressureVar), 800);
+        QVERIFY(e.Params_Tablet.PressureSensitive);
+        QCOMPARE(e.Params_Tablet.PressureMode, pmLinear);
+        QCOMPARE(int(e.Params_Tablet.PressureUnlinearStrength), 20);
+        QCOMPARE(e.UpdateMode, umEachStroke);
+        QCOMPARE(e.UpdatePriority, upHigh);
+    }
+
+    void rangesHold_data()
+    {
+        QTest::addColumn<Change>("set");
+        QTest::addColumn<std::function<int(const BrushEngine &)>>("read");
+        QTest::addColumn<int>("expected");
+        using Read = std::function<int(const BrushEngine &)>;
+        const Read radius = [](const BrushEngine &e) { return int(e.Params_Paint.Radius); };
+        const Read pressure = [](const BrushEngine &e) { return int(e.Params_Tablet.PressureVar); };
+        const Read warp = [](const BrushEngine &e) { return int(e.Params_Warp.Amount); };
+        QTest::newRow("radius above 400") << Change([](Engine &e) { e.engine.Params_Paint.Radius = 401; }) << radius << 400;
+        QTest::newRow("radius below 0") << Change([](Engine &e) { e.engine.Params_Paint.Radius = -1; }) << radius << 0;
+        QTest::newRow("pressure variance below 100")
+            << Change([](Engine &e) { e.engine.Params_Tablet.PressureVar = 99; }) << pressure << 100;
+        QTest::newRow("pressure variance above 1000")
+            << Change([](Engine &e) { e.engine.Params_Tablet.PressureVar = 1001; }) << pressure << 1000;
+        QTest::newRow("warp amount below 50") << Change([](Engine &e) { e.engine.Params_Warp.Amount = 49; }) << warp << 50;
+        QTest::newRow("warp amount above 500") << Change([](Engine &e) { e.engine.Params_Warp.Amount = 501; }) << warp
+                                               << 500;
+    }
+
+    void rangesHold()
+    {
+        QFETCH(Change, set);
+        QFETCH(std::function<int(const BrushEngine &)>, read);
+        QFETCH(int, expected);
+        Engine e;
+        set(e);
+        QCOMPARE(read(e.engine), expected);
+    }
+
+    // Full opacity from pressure PressureVar / 1000 up: at 800, pressure 0.4 is
+    // half strength (128: white -> 127); the unlinear curve squares that (64 -> 191).
+    void penPressure_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<double>("pressure");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("half way to full") << true << int(pmLinear) << 0.4 << 127;
+        QTest::newRow("beyond full") << true << int(pmLinear) << 0.9 << 0;
+        QTest::newRow("unlinear") << true << int(pmUnlinear) << 0.4 << 191;
+        QTest::newRow("no tablet: full") << false << int(pmLinear) << 0.4 << 0;
+    }
+
+    void penPressure()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(int, curve);
+        QFETCH(double, pressure);
+        QFETCH(int, expected);
+        Engine e;
+        e.engine.Params_Tablet.Tablet = tablet;
+        e.engine.Params_Tablet.PressureMode = PressureCurve(curve);
+        QSignalSpy finished(&e.engine, &BrushEngine::finishedPainting);
+        e.engine.movePointer(px(2, 2), pressure);
+        e.engine.StartPainting();
+        e.engine.movePointer(px(6, 2), pressure);
+        e.engine.StopPainting();
+        QVERIFY(finished.wait());
+        QCOMPARE(qGray(e.bitmap().pixel(2, 2)), expected);
+        QCOMPARE(qGray(e.bitmap().pixel(6, 2)), expected);
+    }
+
     void eventsComeQueuedInOrder()
     {
         Engine e;

@@ -125,9 +125,8 @@ void cloneFromSelf(Fixture &f, QPoint src, QPoint tgt)
     f.engine.Params_Cloning.TgtPoint = tgt;
 }
 
-std::vector<PixelCase> makeCases()
+void addBrushCases(std::vector<PixelCase> &cases)
 {
-    std::vector<PixelCase> cases;
     const QImage white11 = solid(11, 11, 0xffffffff);
     const QImage white17 = solid(17, 17, 0xffffffff);
 
@@ -172,7 +171,48 @@ std::vector<PixelCase> makeCases()
 
     cases.push_back({"radius 0 is one pixel at full strength", solid(5, 5, 0xffffffff), pemColor, nullptr,
                      {{px(2, 2)}}, {{{2, 2}, grey(0)}}});
+}
 
+void addBrushPictureCases(std::vector<PixelCase> &cases)
+{
+    // A 4 x 4 brush picture, black on its left half, centred on the dab.
+    auto halfBlack = [] {
+        QImage brush = solid(4, 4, 0xffffffff);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 2; ++x)
+                brush.setPixel(x, y, qRgb(0, 0, 0));
+        return brush;
+    };
+    PixelCase picture{"brush picture replaces the round shape", solid(20, 20, 0xffffffff)};
+    picture.setup = [=](Fixture &f) {
+        f.engine.Params_Paint.Radius = 2;
+        f.engine.Params_Paint.BrushBitmap = halfBlack();
+    };
+    picture.strokes = {{px(10, 10)}};
+    for (int y = 9; y <= 12; ++y)
+        for (int x = 9; x <= 10; ++x)
+            picture.expect.push_back({{x, y}, grey(0)});
+    cases.push_back(picture);
+
+    // Moving down turns the picture a quarter clockwise: its black half on top.
+    PixelCase turned{"brush picture turns with the stroke", solid(20, 20, 0xffffffff)};
+    turned.setup = [=](Fixture &f) {
+        f.engine.Params_Paint.Radius = 2;
+        f.engine.Params_Paint.BrushBitmap = halfBlack();
+        f.engine.Params_Paint.RotateBrush = true;
+        f.engine.Params_Paint.LargeSteps = true;
+    };
+    turned.strokes = {{px(5, 5), px(5, 15)}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) {
+            turned.expect.push_back({{4 + j, 4 + i}, grey(0)});
+            turned.expect.push_back({{4 + i, 14 + j}, grey(0)});
+        }
+    cases.push_back(turned);
+}
+
+void addStrokeCases(std::vector<PixelCase> &cases)
+{
     // Dabs every 3 pixels from the press; the distance left over carries into the
     // next segment; large steps put one dab at each sample.
     auto spaced = [](const char *name, Path path, std::vector<int> xs, bool large) {
@@ -205,7 +245,10 @@ std::vector<PixelCase> makeCases()
                                 {{px(2, 2)}, {px(2, 2), px(3, 2)}}, {{{2, 2}, grey(127)}, {{3, 2}, grey(127)}}));
     cases.push_back(buildUpCase("Never: after a reset it does", sm_KeepSessionMemory_UntilManualReset,
                                 {{px(2, 2)}, {px(2, 2)}}, {{{2, 2}, grey(63)}}, true));
+}
 
+void addCloneCases(std::vector<PixelCase> &cases)
+{
     // Clone: pixel p takes the pattern at p + (2, 5) - (12, 5), pattern (10x, 20y, 100).
     PixelCase clone{"clone at the offset", pattern(20, 8), pemClone};
     clone.setup = [](Fixture &f) { cloneFromSelf(f, {2, 5}, {12, 5}); };
@@ -250,6 +293,11 @@ std::vector<PixelCase> makeCases()
     overErased.strokes = {{px(2, 2)}};
     overErased.expect = {{{2, 2}, qRgb(20, 40, 100)}};
     cases.push_back(overErased);
+}
+
+void addAlphaAndAreaCases(std::vector<PixelCase> &cases)
+{
+    const QImage white11 = solid(11, 11, 0xffffffff);
 
     // Erase: alpha * (1 - a); restore: alpha + (255 - alpha) a; colours stay.
     cases.push_back({"erase", pattern(6, 6), pemEraseLayer, nullptr, {{px(2, 2)}}, {{{2, 2}, qRgba(20, 40, 100, 0)}}});
@@ -279,6 +327,24 @@ std::vector<PixelCase> makeCases()
                        {{7, 5}, grey(127)}, {{5, 7}, grey(127)}, {{7, 6}, grey(188)}, {{6, 7}, grey(188)}};
     cases.push_back(selected);
 
+    // Selective: the first dab lands on red; blue within the brush stays.
+    QImage halves = solid(12, 5, qRgb(250, 0, 0));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 6; x < 12; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 250));
+    PixelCase selective{"selective painting keeps to the first colour", halves};
+    selective.setup = [](Fixture &f) {
+        f.engine.Params_Paint.Selective = true;
+        f.engine.Params_Paint.SelTolerance = 10;
+    };
+    selective.strokes = {{px(3, 2), px(9, 2)}};
+    for (int x = 3; x <= 5; ++x)
+        selective.expect.push_back({{x, 2}, grey(0)});
+    cases.push_back(selective);
+}
+
+void addBlendCases(std::vector<PixelCase> &cases)
+{
     // Blends of paint (100, 150, 250) on (200, 100, 50), W3C per channel.
     cases.push_back(blendCase("Normal", blmnormal, kPaint));
     cases.push_back(blendCase("Average: (b + s) / 2", blmaverage, qRgb(150, 125, 150)));
@@ -300,7 +366,10 @@ std::vector<PixelCase> makeCases()
                               qRgba(200, 100, 50, 128)));
     cases.push_back(blendCase("Alpha editing off keeps alpha", blmnormal, qRgba(100, 150, 250, 0),
                               qRgba(200, 100, 50, 0), 0, false));
+}
 
+void addOtherModeCases(std::vector<PixelCase> &cases)
+{
     // A 2 x 2 texture tiled from the picture's corner; row 1 is blue, white.
     PixelCase texture{"texture tiles from the corner", solid(6, 3, 0xff000000), pemTexture};
     texture.setup = [](Fixture &f) {
@@ -342,6 +411,18 @@ std::vector<PixelCase> makeCases()
     dot.setPixel(2, 2, 0xffffffff);
     // The binomial centre weight: 255 * 4 / 16 = 64.
     cases.push_back(retouch("retouch blur", rk_blur, dot, grey(64)));
+}
+
+std::vector<PixelCase> makeCases()
+{
+    std::vector<PixelCase> cases;
+    addBrushCases(cases);
+    addBrushPictureCases(cases);
+    addStrokeCases(cases);
+    addCloneCases(cases);
+    addAlphaAndAreaCases(cases);
+    addBlendCases(cases);
+    addOtherModeCases(cases);
     return cases;
 }
 
