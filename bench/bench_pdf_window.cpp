@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,8 +34,8 @@ class BenchDialogs final : public tess::DialogSeam
 {
 public:
     void message(QWidget *, const QString &text) override { messages << text; }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return g_pdf; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return g_pdf; }
+    QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &) override { return false; }
     int exec(QDialog &) override { return QDialog::Rejected; }
     void terminateApplication() override {}
@@ -111,6 +112,8 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !useOffscreenDesktop(dir.path()))
         return 1;
     QApplication app(argc, argv);
+    // The open dialog remembers its folder in the user's settings: here, in the scratch folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
 
     // The window's application folder: the sheet-row layout, and a crop memory
     // holding the boxes where this document has its cards.

@@ -7,7 +7,7 @@
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
 #include "platform/printer/PrintDocument.h"
-#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintDispatch.h"
 #include "printing/PrintJob.h"
 #include "printing/TemplateList.h"
 
@@ -31,8 +31,8 @@ class PdfFileDialogs final : public DialogSeam
 public:
     explicit PdfFileDialogs(QString file) : m_file(std::move(file)) {}
     void message(QWidget *, const QString &) override {}
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &printer) override
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -68,6 +68,7 @@ struct Bench
     std::unique_ptr<PdfFileDialogs> dialogs;
     QPrinter printer;
     std::vector<std::unique_ptr<imaging::LayeredImage>> cards;
+    std::vector<std::unique_ptr<imaging::LayeredImage>> rows; ///< five sheet rows, two cards each
 
     Bench()
     {
@@ -78,6 +79,19 @@ struct Bench
             cards.push_back(std::make_unique<imaging::LayeredImage>());
             cards.back()->currentLayer().setBitmap(cardFace(i));
         }
+        for (int i = 0; i < printing::CardSources::kSheetRowCount; ++i) {
+            rows.push_back(std::make_unique<imaging::LayeredImage>());
+            rows.back()->addLayer(cardFace(2 * i));
+            rows.back()->addLayer(cardFace(2 * i + 1));
+        }
+    }
+
+    printing::CardSources sources()
+    {
+        printing::CardSources sources{printing::PrintingWindow::Pdf, *cards[0], *cards[1], printer, nullptr};
+        for (size_t i = 0; i < rows.size(); ++i)
+            sources.sheetRows[i] = rows[i].get();
+        return sources;
     }
     ~Bench()
     {
@@ -92,33 +106,37 @@ void report(benchmark::State &state, const printing::PrintOutcome &outcome)
         state.SkipWithError(outcome.error.isEmpty() ? "not printed" : qPrintable(outcome.error));
 }
 
-// Ten cards into the ten slots of the A4 sheet through the generic job.
+// Ten cards from the five sheet rows into the ten slots of the A4 sheet, each
+// fitted by the slot fit rule.
 void BM_A4SheetJob(benchmark::State &state)
 {
     Bench bench;
-    printing::PrintJobValues values{*printing::templateInfo(QStringLiteral("df001.dat")), {}, {}, false, {}};
+    printing::PrintRoutine routine{.templ = *printing::templateInfo(QStringLiteral("df001.dat")),
+                                   .pages = {{}},
+                                   .flatten = printing::FlattenMoment::Never};
     for (int slot = 1; slot <= 10; ++slot)
-        values.fills.push_back(printing::SlotFill{slot, bench.cards[size_t(slot - 1)].get()});
+        routine.pages.front().push_back({slot, printing::CardSource::sheetRow((slot - 1) / 2, (slot - 1) % 2 + 1)});
+    const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, printing::PrintJob(bench.printer, nullptr).run(values));
+        report(state, printing::PrintJob(sources).run(routine));
 }
 
 // Code 3, the Epson card tray: one card, not turned.
 void BM_EpsonTrayJob(benchmark::State &state)
 {
     Bench bench;
-    const printing::PdfPrintContext context{*bench.cards[0], *bench.cards[1], bench.printer, nullptr};
+    const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPdfPrintTarget(3, context));
+        report(state, *printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
 }
 
 // Code 1, the Canon card tray: the same with the quarter turn there and back.
 void BM_CanonTrayJob(benchmark::State &state)
 {
     Bench bench;
-    const printing::PdfPrintContext context{*bench.cards[0], *bench.cards[1], bench.printer, nullptr};
+    const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPdfPrintTarget(1, context));
+        report(state, *printing::runPrintTarget(printing::PrintTarget::CanonFront, sources));
 }
 
 void BM_A4SheetLoad(benchmark::State &state)

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
-# they are all there already.
+# Installs the Debian packages that building and running need, and with --test
+# also those of the tests; does nothing when they are all there already.
 set -euo pipefail
 
+# What building and running the program need.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme
-  libpoppler-qt6-dev poppler-utils
-  libsane-dev libsane1 sane-utils
+  libpoppler-qt6-dev
+  libsane-dev libsane1 sane-airscan
   libopenjp2-7-dev zlib1g-dev
   fonts-wine fonts-dejavu-core
-  xvfb xauth
-  clang libclang-rt-14-dev
 )
+# What the tests, fuzzers and benchmarks need besides: a virtual display, clang's
+# libFuzzer, the tools that write or read fixtures, and a CUPS scheduler with
+# cups-pdf for a private print queue.
 if [[ "${1:-}" == "--test" ]]; then
   # libmypaint-dev only for the paint benchmark's yardstick.
-  PACKAGES+=(libbenchmark-dev libmypaint-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf)
+  PACKAGES+=(
+    xvfb xauth
+    clang libclang-rt-14-dev
+    libbenchmark-dev libmypaint-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
+    cups printer-driver-cups-pdf
+  )
 fi
 
 missing=()

@@ -26,8 +26,9 @@ namespace pdfcapture {
 class SheetRows;
 }
 namespace printing {
-struct PdfPrintContext;
+struct CardSources;
 struct PrintOutcome;
+enum class PrintTarget;
 } // namespace printing
 namespace views {
 class ImageView;
@@ -61,20 +62,19 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // --- Creation and the window as a whole (PrintFromPDF.cpp) ---
     void createControls();
     void createButtons();
+    void createHiddenPrintButtons();
     void createLabels();
     void createViews();
     void placeControl(QWidget *control, const QRect &design, widgets::Anchors anchors);
     void connectHandlers();
     void FormCreate();
     void FormResize();
-    void FormClose();
     void btnCloseClick();
     void Fit1Click();
     void Zoom1Click();
@@ -149,8 +149,8 @@ private:
     void btnPrintFrontClick();
     void btnPrintBackClick();
     void btnPrintBothClick();
-    void printTarget(int code);
-    printing::PdfPrintContext printContext();
+    void printTarget(printing::PrintTarget target);
+    printing::CardSources printSources();
     void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);
 
     // --- Data ---

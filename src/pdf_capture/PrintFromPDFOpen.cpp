@@ -47,7 +47,7 @@ CardRect toCardRect(const QRect &rect)
 void TfrmPrintFromPDF::btnOpenPDFClick()
 {
     // 1.
-    const QString fileName = dialogs().openFileName(this, QString(), kPdfFilter);
+    const QString fileName = dialogs().openFileName(this, QString(), kPdfFilter, QStringLiteral("OpenPDF"));
     if (fileName.isEmpty()) {
         btnAdjustFront->setEnabled(false);
         btnAdjustBack->setEnabled(false);

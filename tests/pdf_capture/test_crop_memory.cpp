@@ -1,12 +1,14 @@
 #include "pdf_capture/CropMemory.h"
 #include "platform/app/AppFolder.h"
 
+#include "SkipOrFail.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <functional>
@@ -69,8 +71,8 @@ private Q_SLOTS:
     void read();
     void writeThenRead();
     void fileIsNamedAfterTheExecutable();
-    void failedWriteLeavesTheFileWhole_data();
-    void failedWriteLeavesTheFileWhole();
+    void writeWherePermissionsApply_data();
+    void writeWherePermissionsApply();
 };
 
 void TestCropMemory::read_data()
@@ -126,23 +128,26 @@ void TestCropMemory::fileIsNamedAfterTheExecutable()
     QCOMPARE(CropMemory().path(), dir.filePath(QStringLiteral("test_crop_memory.ini")));
 }
 
-void TestCropMemory::failedWriteLeavesTheFileWhole_data()
+void TestCropMemory::writeWherePermissionsApply_data()
 {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<int>("fileMode");
-    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("fileMode"); // 0: no file
+    QTest::addColumn<bool>("written");
 
-    QTest::newRow("read-only folder") << 0555 << 0644 << true;
-    QTest::newRow("read-only file") << 0777 << 0444 << true;
+    // The program's folder may be closed to the operator while its INI file is
+    // open: the file is then rewritten in place.
+    QTest::newRow("writable file in a read-only folder") << 0555 << 0666 << true;
+    QTest::newRow("no file in a read-only folder") << 0555 << 0 << false;
+    QTest::newRow("read-only file") << 0777 << 0444 << false;
     // Writable but not readable: replacing it would lose what it holds.
     QTest::newRow("write-only file") << 0777 << 0222 << false;
 }
 
-void TestCropMemory::failedWriteLeavesTheFileWhole()
+void TestCropMemory::writeWherePermissionsApply()
 {
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
-    QFETCH(bool, readable);
+    QFETCH(bool, written);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -150,9 +155,11 @@ void TestCropMemory::failedWriteLeavesTheFileWhole()
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/tessaron.ini");
     const QByteArray before("; boxes\r\n[Loc]\r\nFLeft=1\r\nFTop=2\r\n\r\n[Other]\r\nX=3\r\n");
-    QVERIFY(writeFile(path, before));
+    if (fileMode) {
+        QVERIFY(writeFile(path, before));
+        QVERIFY(::chmod(qPrintable(path), mode_t(fileMode)) == 0);
+    }
     QVERIFY(::chmod(qPrintable(dir.path()), 0755) == 0);
-    QVERIFY(::chmod(qPrintable(path), mode_t(fileMode)) == 0);
     QVERIFY(::chmod(qPrintable(folder), mode_t(folderMode)) == 0);
     const auto restorePermissions = [&] {
         ::chmod(qPrintable(folder), 0755);
@@ -163,7 +170,8 @@ void TestCropMemory::failedWriteLeavesTheFileWhole()
     enum { kFailedWithReason, kWritten, kFailedSilently, kNotAsArranged };
     const int outcome = runWithoutPrivileges([&] {
         // Proves the permissions hold for this process before blaming the write.
-        if (QFile(path).open(QIODevice::ReadOnly) != readable)
+        if (QFile(path).open(QIODevice::ReadOnly) != bool(fileMode & 0444)
+            || QTemporaryFile(folder + QStringLiteral("/probe")).open() != bool(folderMode & 0222))
             return int(kNotAsArranged);
         QString error;
         if (CropMemory(path).write(CardSide::Front, {100, 200, 300, 400}, &error))
@@ -171,13 +179,16 @@ void TestCropMemory::failedWriteLeavesTheFileWhole()
         return int(error.isEmpty() ? kFailedSilently : kFailedWithReason);
     });
     if (outcome == kCannotDropPrivileges)
-        QSKIP("cannot become an unprivileged user here");
-    QCOMPARE(outcome, int(kFailedWithReason));
+        TESS_SKIP_OR_FAIL("cannot become an unprivileged user here");
+    QCOMPARE(outcome, int(written ? kWritten : kFailedWithReason));
 
     restorePermissions();
-    QCOMPARE(contentOf(path), before);
+    const QByteArray after = written
+        ? QByteArray("; boxes\r\n[Loc]\r\nFLeft=100\r\nFTop=200\r\nFWidth=300\r\nFHeight=400\r\n\r\n[Other]\r\nX=3\r\n")
+        : before;
+    QCOMPARE(contentOf(path), fileMode ? after : QByteArray());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("tessaron.ini")});
+             fileMode ? QStringList{QStringLiteral("tessaron.ini")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCropMemory)

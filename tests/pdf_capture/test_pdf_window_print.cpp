@@ -8,11 +8,13 @@
 #include "PdfWindowTesting.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include "platform/views/ImageView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTest>
@@ -20,17 +22,11 @@
 using namespace pdfwindow;
 using namespace pdfwindowprint;
 using namespace printjobtest;
-using tess::printer::PrintMargins;
-
-Q_DECLARE_METATYPE(tess::printer::PrintMargins)
 
 namespace {
 
 const QString kNoCardMessage = QStringLiteral("Please first load an Aadhar Card or any document to Print");
 constexpr QRgb kPasted = qRgb(255, 0, 255);
-constexpr PrintMargins kNoMargins{};
-constexpr PrintMargins kEpsonTray{0, -0.1, 0, 0};
-constexpr PrintMargins kPhotoSheet{0.01, 0, 0, 0};
 
 // A small region pasted into the face's top-left corner, where no probe of
 // the printed card looks, as "Add Selected =>" leaves it: a layer of its own.
@@ -55,7 +51,8 @@ private Q_SLOTS:
     void printsFacesIntoSlots();
     void printerChoiceHoldsBetweenPrints();
     void nothingToPrint();
-    void printerFailureIsReported();
+    void failureIsReported_data();
+    void failureIsReported();
 
 private:
     void openCard();
@@ -94,26 +91,14 @@ void TestPdfWindowPrint::printsFacesIntoSlots_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("chosen"); // in "Print To..."; else the window's hidden button of that name
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("templateFile");
-    QTest::addColumn<int>("frontSlot"); // 0: the front is not printed
-    QTest::addColumn<int>("backSlot");
-    QTest::addColumn<bool>("turned");
-    QTest::addColumn<PrintMargins>("margins");
 
-    QTest::newRow("Print: Epson front") << "btnPrintFront" << true << 3 << "psl800.dat" << 1 << 0 << false
-                                        << kEpsonTray;
-    QTest::newRow("Print: Epson L3110 back") << "btnPrintEpson3110Back" << true << 9 << "cspf001b.dat" << 0 << 1
-                                             << true << kNoMargins;
-    QTest::newRow("hidden Canon front") << "btnPrintFrontCanon" << false << 1 << "cspf001.dat" << 1 << 0 << true
-                                        << kNoMargins;
-    QTest::newRow("hidden Canon back") << "btnPrintBackCanon" << false << 2 << "cspf001.dat" << 0 << 1 << true
-                                       << kNoMargins;
-    QTest::newRow("hidden Epson front") << "btnPrintFront" << false << 3 << "psl800.dat" << 1 << 0 << false
-                                        << kEpsonTray;
-    QTest::newRow("hidden Epson back") << "btnPrintBack" << false << 4 << "psl800.dat" << 0 << 1 << false
-                                       << kEpsonTray;
-    QTest::newRow("hidden 4x6") << "btnPrintBoth" << false << 6 << "psl8001.dat" << 1 << 2 << false
-                                << kPhotoSheet;
+    QTest::newRow("Print: Epson front") << "btnPrintFront" << true << 3;
+    QTest::newRow("Print: Epson L3110 back") << "btnPrintEpson3110Back" << true << 9;
+    QTest::newRow("hidden Canon front") << "btnPrintFrontCanon" << false << 1;
+    QTest::newRow("hidden Canon back") << "btnPrintBackCanon" << false << 2;
+    QTest::newRow("hidden Epson front") << "btnPrintFront" << false << 3;
+    QTest::newRow("hidden Epson back") << "btnPrintBack" << false << 4;
+    QTest::newRow("hidden 4x6") << "btnPrintBoth" << false << 6;
 }
 
 void TestPdfWindowPrint::printsFacesIntoSlots()
@@ -121,12 +106,11 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
     QFETCH(QString, button);
     QFETCH(bool, chosen);
     QFETCH(int, code);
-    QFETCH(QString, templateFile);
-    QFETCH(int, frontSlot);
-    QFETCH(int, backSlot);
-    QFETCH(bool, turned);
-    QFETCH(PrintMargins, margins);
 
+    const targetvalues::Target &target = targetvalues::target(code);
+    const QString templateFile = QString::fromLatin1(target.pdf.templateFile);
+    const int frontSlot = targetvalues::slotOf(target.pdf, true);
+    const int backSlot = targetvalues::slotOf(target.pdf, false);
     tess::TfrmPrintFromPDF &form = *m_w->form;
     ScriptedDialogs &dialogs = m_w->dialogs;
     openCard();
@@ -153,8 +137,8 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
         const TemplateSlot where = templateSlot(appFile(templateFile), slot);
         QVERIFY(!where.rect.isEmpty());
         const Quarters card = cardQuarters(front);
-        const QString placed =
-            checkCard(page, printedSlot(where, margins), turned ? turnedCounterClockwise(card) : card);
+        const QString placed = checkCard(page, printedSlot(where, target.margins),
+                                         target.turn ? turnedCounterClockwise(card) : card);
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
     }
 
@@ -223,7 +207,7 @@ void TestPdfWindowPrint::printerChoiceHoldsBetweenPrints()
     QVERIFY(!fullPage);
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
     const TemplateSlot where = templateSlot(appFile(QStringLiteral("psl800.dat")), 1);
-    const QString placed = checkCard(page, printedSlot(where, kEpsonTray), cardQuarters(false));
+    const QString placed = checkCard(page, printedSlot(where, targetvalues::target(4).margins), cardQuarters(false));
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
 }
 
@@ -238,24 +222,50 @@ void TestPdfWindowPrint::nothingToPrint()
     QCOMPARE(form.PrintTo, 0);
 }
 
-// A printer that fails reaches the operator as the application's error report,
-// and the window goes on.
-void TestPdfWindowPrint::printerFailureIsReported()
+// A printer that fails, or a template that is there but cannot be read,
+// reaches the operator through the application's error report, naming the file
+// at fault; nothing is printed and the window goes on.
+void TestPdfWindowPrint::failureIsReported_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("fault"); // "printer" or "template"
+
+    QTest::newRow("printer cannot write") << "btnPrintEpson3110Front" << 8 << "printer";
+    QTest::newRow("template cannot be read") << "btnPrintBoth" << 6 << "template";
+}
+
+void TestPdfWindowPrint::failureIsReported()
+{
+    QFETCH(QString, button);
+    QFETCH(int, code);
+    QFETCH(QString, fault);
+
     tess::TfrmPrintFromPDF &form = *m_w->form;
     ScriptedDialogs &dialogs = m_w->dialogs;
     openCard();
-    const QString unwritable = m_docs.filePath(QStringLiteral("no such folder/page.pdf"));
-    dialogs.printerAnswers.push_back(choosePdfFile(unwritable));
-    dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintEpson3110Front")));
+    QString output = m_docs.filePath(QStringLiteral("failed-%1.pdf").arg(code));
+    QString named = output;
+    if (fault == u"printer") {
+        output = named = m_docs.filePath(QStringLiteral("no such folder/page.pdf"));
+    } else {
+        named = appFile(QString::fromLatin1(targetvalues::target(code).pdf.templateFile));
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("8BPS, but no layered image follows");
+    }
+    dialogs.printerAnswers.push_back(choosePdfFile(output));
+    dialogs.execAnswers.push_back(chooseTarget(button));
 
     click(form, "btnPrint");
 
-    QCOMPARE(form.PrintTo, 8);
+    QCOMPARE(form.PrintTo, code);
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.front().contains(unwritable), qPrintable(dialogs.messages.front()));
+    QVERIFY2(dialogs.messages.front().contains(named), qPrintable(dialogs.messages.front()));
+    QCOMPARE(dialogs.terminateRequests, 0);
+    QVERIFY(!QFile::exists(output));
     QVERIFY(form.isVisible());
-    // The face came back upright from the turn the failed job gave it.
+    // A face turned by a job that then failed came back upright.
     QCOMPARE(faceBitmap(form, true).size(), cardpdf::kFront.size());
 }
 

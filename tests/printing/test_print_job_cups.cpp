@@ -1,9 +1,11 @@
 #include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
-#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintDispatch.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -39,8 +41,9 @@ private Q_SLOTS:
 // their slots.
 void TestPrintJobCups::printsCardsThroughQueue()
 {
-    if (QPrinterInfo::printerInfo(kQueue).isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
 
     QTemporaryDir app;
     QVERIFY(app.isValid());
@@ -62,7 +65,8 @@ void TestPrintJobCups::printsCardsThroughQueue()
     });
     QPrinter printer(QPrinter::HighResolution);
 
-    const std::optional<PrintOutcome> outcome = runPdfPrintTarget(6, PdfPrintContext{front, back, printer, nullptr});
+    const std::optional<PrintOutcome> outcome = runPrintTarget(
+        6, CardSources{PrintingWindow::Pdf, front, back, printer, nullptr});
 
     QVERIFY2(outcome && outcome->status == PrintOutcome::Status::Printed, qPrintable(describe(outcome)));
     QCOMPARE(printer.printerName(), kQueue);
@@ -79,7 +83,7 @@ void TestPrintJobCups::printsCardsThroughQueue()
     layout.setUnits(QPageLayout::Point);
     const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
     const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
-    const printer::PrintMargins margins{0.01, 0, 0, 0};
+    const printer::PrintMargins margins = targetvalues::target(6).margins;
     const int dpi = printer.resolution();
     const QString templ = app.filePath(QStringLiteral("psl8001.dat"));
 

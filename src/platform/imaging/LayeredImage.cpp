@@ -117,15 +117,15 @@ QSize LayeredImage::imageSize() const
     return m_layers.front().bitmap().size();
 }
 
-void LayeredImage::mergeAllAlpha()
+bool LayeredImage::mergeAllAlpha()
 {
     if (layerCount() == 1)
-        return;
+        return true;
     const Layer &base = m_layers.front();
     const bool alpha = base.hasAlpha();
     QImage canvas(base.Width(), base.Height(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (canvas.isNull())
-        return; // no memory for the flattened face: better the layers than nothing
+        return false; // no memory for the flattened face: better the layers than nothing
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
@@ -139,6 +139,7 @@ void LayeredImage::mergeAllAlpha()
     m_current = 0;
     m_selection = QRect();
     notifyChanged();
+    return true;
 }
 
 QImage LayeredImage::renderOpaque() const

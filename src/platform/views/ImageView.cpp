@@ -126,7 +126,7 @@ QRectF ImageView::decorationBounds(const ShownState &state) const
 
 void ImageView::onImageChanged()
 {
-    // 1. Compare with what is on screen and collect what has to be repainted.
+    // Compared with what is on screen, only what changed is repainted.
     ShownState now = captureState();
     const ShownState &was = m_shown;
     bool full = now.contentSize != was.contentSize || now.background != was.background ||
@@ -150,7 +150,7 @@ void ImageView::onImageChanged()
             if (!bounds.isEmpty())
                 dirty += bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
 
-    // 2. A new picture size changes the scroll range and maybe the zoom.
+    // A new picture size changes the scroll range and maybe the zoom.
     m_shown = std::move(now);
     if (full && m_shown.contentSize != m_geometry.contentSize()) {
         m_geometry.setContentSize(m_shown.contentSize);
@@ -162,7 +162,7 @@ void ImageView::onImageChanged()
         viewport()->update(dirty);
     }
 
-    // 3. Tell the listeners.
+    // Listeners hear of it once the view shows it.
     updateAnts();
     if (currentMoved)
         Q_EMIT currentLayerChanged(m_shown.current);

@@ -1,11 +1,10 @@
 #include "platform/imaging/LayeredImage.h"
-#include "printing/SlotFit.h"
+#include "platform/imaging/SlotFit.h"
 #include "ImageCompare.h"
 
 #include <QTest>
 
 using namespace tess::imaging;
-using tess::printing::applySlotFitRule;
 
 namespace {
 
@@ -29,6 +28,7 @@ private Q_SLOTS:
     void fitsCardToSlot_data();
     void fitsCardToSlot();
     void flattenedTemplateShowsCardOverSlot();
+    void resampleWithoutRoomIsNoFit();
 };
 
 void TestSlotFit::fitsCardToSlot_data()
@@ -60,7 +60,7 @@ void TestSlotFit::fitsCardToSlot()
     Layer layer(original);
     layer.setPosX(123);
     layer.setPosY(45);
-    applySlotFitRule(layer, slot);
+    QVERIFY(applySlotFitRule(layer, slot));
 
     QCOMPARE(layer.bitmap().size(), imageSize);
     QCOMPARE(layer.bitmap().format(), original.format());
@@ -93,7 +93,7 @@ void TestSlotFit::flattenedTemplateShowsCardOverSlot()
     source.setPosX(5);
     source.setPosY(7);
     page.layer(1).Assign(source);
-    applySlotFitRule(page.layer(1), slot);
+    QVERIFY(applySlotFitRule(page.layer(1), slot));
     page.mergeAllOpaque();
 
     QCOMPARE(page.layerCount(), 1);
@@ -106,6 +106,24 @@ void TestSlotFit::flattenedTemplateShowsCardOverSlot()
             expected.setPixel(x, y, qRgb(255, 0, 0));
     const QString difference = compareImages(printed, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestSlotFit::resampleWithoutRoomIsNoFit()
+{
+    // A slot wider than any picture can be: the card cannot be brought to it,
+    // and saying so is all that keeps a blank slot from printing as a card.
+    const QImage original = card(QSize(60, 40));
+    Layer layer(original);
+    const QRect slot(0, 0, 100000000, 40);
+
+    QVERIFY(!applySlotFitRule(layer, slot));
+    QVERIFY(compareImages(layer.bitmap(), original).isEmpty());
+
+    LayeredImage layout;
+    layout.addLayer(Layer(card(QSize(10, 10))));
+    layout.layer(1).setWidth(slot.width());
+    QVERIFY(!placeCardInSlot(layout, 1, Layer(original)));
+    QCOMPARE(layout.currentLayerIndex(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSlotFit)
