@@ -59,8 +59,8 @@ class BenchDialogs final : public tess::DialogSeam
 {
 public:
     void message(QWidget *, const QString &text) override { messages << text; }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return g_pdf; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return g_pdf; }
+    QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &) override { return false; }
     int exec(QDialog &dialog) override { return g_editorRun ? g_editorRun(dialog) : QDialog::Rejected; }
     void terminateApplication() override {}
@@ -244,7 +244,8 @@ void BM_CloneStroke(benchmark::State &state, int radius)
             QTest::mousePress(viewport, Qt::LeftButton, {}, screen(kTarget));
             for (int i = 1; i < kSamples; ++i)
                 QTest::mouseMove(viewport, screen(kTarget + QPoint(i * kSampleSpacing, 0)));
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, screen(kTarget + QPoint((kSamples - 1) * kSampleSpacing, 0)));
+            const QPoint last = kTarget + QPoint((kSamples - 1) * kSampleSpacing, 0);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, screen(last));
             if (!picture.waitBeyond(paintsAtFinish)) {
                 state.SkipWithError("the stroke's end was never shown");
                 break;
@@ -322,7 +323,8 @@ int main(int argc, char **argv)
             return 1;
         }
         std::vector<benchdoc::RatioReporter::Pair> pairs = {
-            {"BM_OpenToFirstPaint", "BM_ImageMagickInAndOut", "open editor to first paint / ImageMagick face in and out"},
+            {"BM_OpenToFirstPaint", "BM_ImageMagickInAndOut",
+             "open editor to first paint / ImageMagick face in and out"},
             {"BM_CloseToFaceBack", "BM_ImageMagickInAndOut", "close editor to face back / ImageMagick face in and out"},
         };
         for (int radius : {15, 100}) {

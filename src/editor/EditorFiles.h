@@ -22,6 +22,9 @@ bool loadByExtension(imaging::LayeredImage &image, const QString &path);
 // The filter of the editor's open-picture dialog: every picture format that
 // can be read.
 QString pictureFilter();
+// The one open-picture dialog of the window serves every loading button, so
+// they all start in the folder a picture was last taken from.
+inline const QString kPictureFolderKey = QStringLiteral("EditorPicture");
 
 // The picture encoded as JPEG, as "Merge All" weighs it.
 QByteArray encodeJpeg(const QImage &picture);

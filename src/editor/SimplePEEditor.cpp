@@ -325,7 +325,8 @@ QWidget *TSimple_PE_Editor::createSessionGroup()
     Button_ResetSession = pushButton("Button_ResetSession", QStringLiteral("Reset"));
     Button_ResetSession->setToolTip(QStringLiteral(
         "Reset Current Session (allows new paint strokes on top of previous ones if \"Paint only once\" is enabled"));
-    Button_ResetSession->setFixedWidth(Button_ResetSession->fontMetrics().horizontalAdvance(QStringLiteral("Reset")) + 16);
+    const int resetWidth = Button_ResetSession->fontMetrics().horizontalAdvance(Button_ResetSession->text()) + 16;
+    Button_ResetSession->setFixedWidth(resetWidth);
     line->addWidget(RadioGroup_SessionMode, 1);
     line->addWidget(Button_ResetSession);
     return group;
@@ -408,7 +409,8 @@ QWidget *TSimple_PE_Editor::createClonePage()
     column->addWidget(ImageEnView2, 1);
 
     RadioGroup_CloneType = hiddenForGood(named(
-        new RadioGroup(QStringLiteral("Cloning Mode"), {QStringLiteral("Same Picture"), QStringLiteral("From File")}, 2),
+        new RadioGroup(QStringLiteral("Cloning Mode"),
+                       {QStringLiteral("Same Picture"), QStringLiteral("From File")}, 2),
         "RadioGroup_CloneType"));
     RadioGroup_CloneType->setItemIndex(0);
     Button_LoadCloneSource = hiddenForGood(pushButton("Button_LoadCloneSource", QStringLiteral("Load Clone Source")));

@@ -158,7 +158,7 @@ void TSimple_PE_Editor::btnSaveAndCloseClick()
 
 void TSimple_PE_Editor::Button_NewBackgroundFomFileClick()
 {
-    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter());
+    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter(), editor::kPictureFolderKey);
     if (file.isEmpty())
         return;
     if (editor::loadByExtension(ImageEnView1->image(), file))

@@ -160,7 +160,8 @@ void TestEditorWindow::opensAsDesigned()
     QCOMPARE(control<RadioGroup>(w, "RadioGroup_SessionMode")->itemIndex(), 1);
     QCOMPARE(control<RadioGroup>(w, "RadioGroup_LayerEditMode")->itemIndex(), 0);
     QCOMPARE(control<QLabel>(w, "Label_srcpoint")->text(), QStringLiteral("Label_srcpoint"));
-    QCOMPARE(control<QLabel>(w, "Label6")->text(), QStringLiteral("Click on the Source image below to set Clone Source"));
+    QCOMPARE(control<QLabel>(w, "Label6")->text(),
+             QStringLiteral("Click on the Source image below to set Clone Source"));
     QVERIFY(sourceView(w).isVisible());
     QVERIFY(!control<QWidget>(w, "btn_undo")->isEnabled());
     QVERIFY(!control<QWidget>(w, "btn_redo")->isEnabled());
