@@ -53,7 +53,8 @@ struct StrokeControls;
 // run it modally, read IEBitmap() back whatever way the window was closed, and
 // free the window.
 //
-// Handlers live in SimplePEEditor.cpp (creation and the window as a whole),
+// Handlers live in SimplePEEditor.cpp (creation and the window as a whole;
+// its pages in SimplePEEditorPages.cpp),
 // SimplePEEditorHistory.cpp (zoom, undo history, the after-edit refresh),
 // SimplePEEditorStrokes.cpp (brush strokes, the brush cursor, the brush
 // controls) and SimplePEEditorLayers.cpp (layers, edit modes, clone source);
