@@ -333,7 +333,9 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(ours.c_str(), BM_CloneStroke, radius)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
-            benchmark::RegisterBenchmark(theirs.c_str(), BM_LibmypaintStroke, radius)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(theirs.c_str(), BM_LibmypaintStroke, radius)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
             pairs.push_back({ours, theirs, ours + " / libmypaint"});
         }
         benchdoc::RatioReporter reporter(pairs);

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void cloningModes();
     void loadCloneSource();
     void sourcePointWithoutSourceViewStartsNothing();
+    void undoIntoADeletedLayerChangesNothing();
 
 private:
     tess::TSimple_PE_Editor &w() { return *m_w->editor; }
@@ -358,6 +359,25 @@ void TestEditorLayers::sourcePointWithoutSourceViewStartsNothing()
     QVERIFY(!strokeAt(w(), QPoint(50, 50)));
     QCOMPARE(started.count(), 0);
     QCOMPARE(m_w->dialogs.messages, QStringList());
+    QVERIFY(!control<QWidget>(w(), "btn_undo")->isEnabled());
+}
+
+// An undo image whose layer has since been deleted has nowhere to go: the step
+// drops it and leaves the remaining layers as they are.
+void TestEditorLayers::undoIntoADeletedLayerChangesNothing()
+{
+    showPage(w(), 5);
+    click(w(), "Button_NewBlankTransparentLayer");
+    click(w(), "Button_NewBlankTransparentLayer");
+    QVERIFY(strokeAt(w(), QPoint(40, 40)));
+    click(w(), "Button_DeleteLayer");
+    const tess::imaging::LayeredImage &image = editingView(w()).image();
+    QCOMPARE(image.layerCount(), 2);
+    const QImage layer1 = image.layer(1).bitmap();
+    click(w(), "btn_undo");
+    QCOMPARE(image.layerCount(), 2);
+    QCOMPARE(image.layer(1).bitmap(), layer1);
+    QCOMPARE(image.layer(0).bitmap(), pattern(QSize(240, 160)));
     QVERIFY(!control<QWidget>(w(), "btn_undo")->isEnabled());
 }
 
