@@ -16,12 +16,12 @@ PACKAGES=(
 # libFuzzer, the tools that write or read fixtures, and a CUPS scheduler with
 # cups-pdf for a private print queue.
 if [[ "${1:-}" == "--test" ]]; then
-  # libmypaint-dev only for the paint benchmark's yardstick.
   PACKAGES+=(
     xvfb xauth
     clang libclang-rt-14-dev
-    libbenchmark-dev libmypaint-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
+    libbenchmark-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
     cups printer-driver-cups-pdf
+    libmypaint-dev # only the paint benchmark's yardstick
   )
 fi
 
