@@ -426,8 +426,8 @@ void TfrmPrintFromPDF::connectHandlers()
         {btnAddMobileNumH, &T::btnAddMobileNumHClick},
         {btnAddMobileNumCV, &T::btnAddMobileNumCVClick},
         {Button1, &T::Button1Click},
+        {btnCloneFront, &T::btnCloneFrontClick},
     };
-    // "Stamp/Clone Front" has no routine yet.
     for (const auto &[button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, handler);
 

@@ -47,8 +47,8 @@ class SpeedButton;
 // handlers live in PrintFromPDF.cpp (creation, resizing, zoom, diagnostics),
 // PrintFromPDFOpen.cpp (opening, crop boxes, extraction), PrintFromPDFTools.cpp
 // (mouse tools, adjustments, pasted regions, the mobile number),
-// PrintFromPDFSheetRows.cpp (the sheet rows) and PrintFromPDFPrint.cpp
-// (printing); what they compute lives in plain classes beside the window.
+// PrintFromPDFSheetRows.cpp (the sheet rows), PrintFromPDFPrint.cpp
+// (printing) and PrintFromPDFClone.cpp (the editor window on the front); what they compute lives in plain classes beside the window.
 class TfrmPrintFromPDF : public QDialog
 {
     Q_OBJECT
@@ -126,6 +126,9 @@ private:
     void AddMobileTextV(views::ImageView &card, const QString &text);
     void btnAddMobileNumHClick();
     void btnAddMobileNumCVClick();
+
+    // --- Touching up the front in the editor window (PrintFromPDFClone.cpp) ---
+    void btnCloneFrontClick();
 
     // --- Sheet rows (PrintFromPDFSheetRows.cpp) ---
     void btnAddFrontLeft1Click();

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kAntsInterval = 120; ///< ms between steps of the selection's dashes
 constexpr int kAntsDash = 4;
+constexpr int kChessSquare = 8; ///< screen pixels
 
 // A layer's bitmap rectangle `part` in image coordinates, through the layer's
 // position and display stretch.
@@ -292,6 +293,33 @@ void ImageView::setAutoShrink(bool on)
     }
 }
 
+void ImageView::setChessboard(bool on)
+{
+    if (on == m_chessboard)
+        return;
+    m_chessboard = on;
+    viewport()->update();
+}
+
+void ImageView::paintChessboard(QPainter &painter, const QRect &exposed) const
+{
+    const QRect area = m_geometry.imageToScreen(QRectF(m_image->boundingRect())).toAlignedRect() & exposed;
+    if (area.isEmpty())
+        return;
+    // The squares are anchored to the picture's corner, so they scroll with it.
+    const QPoint origin = m_geometry.origin().toPoint();
+    const int firstColumn = int(std::floor(double(area.left() - origin.x()) / kChessSquare));
+    const int firstRow = int(std::floor(double(area.top() - origin.y()) / kChessSquare));
+    painter.save();
+    painter.setClipRect(area);
+    for (int row = firstRow; origin.y() + row * kChessSquare <= area.bottom(); ++row)
+        for (int column = firstColumn + ((firstColumn + row) & 1 ? 1 : 0);
+             origin.x() + column * kChessSquare <= area.right(); column += 2)
+            painter.fillRect(origin.x() + column * kChessSquare, origin.y() + row * kChessSquare, kChessSquare,
+                             kChessSquare, Qt::white);
+    painter.restore();
+}
+
 void ImageView::applyAutoShrink()
 {
     if (!m_autoShrink || m_geometry.area().isEmpty())
@@ -402,6 +430,8 @@ void ImageView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.fillRect(exposed, background());
+    if (m_chessboard)
+        paintChessboard(painter, exposed);
     TurnPreview preview;
     if (m_gesture == Gesture::RotateLayer)
         preview = {m_image->currentLayerIndex(), m_turnDegrees};

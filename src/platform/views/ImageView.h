@@ -83,6 +83,10 @@ public:
     // An image that does not fit is shrunk to fit whenever its size or the view's changes.
     bool autoShrink() const { return m_autoShrink; }
     void setAutoShrink(bool on);
+    // Where the picture is transparent a chessboard of the background colour and
+    // white shows through, so that an editor's operator sees what is see-through.
+    bool chessboard() const { return m_chessboard; }
+    void setChessboard(bool on);
 
     QPoint scrollPosition() const { return m_geometry.scrollPosition(); }
     void setScrollPosition(QPoint position);
@@ -190,6 +194,7 @@ private:
     void zoomStep(QPoint screen, bool in);
     void updateAnts();
     void advanceAnts();
+    void paintChessboard(QPainter &painter, const QRect &exposed) const;
 
     // Layer gestures (ImageViewInteraction.cpp).
     bool showsLayerGrips() const;
@@ -214,6 +219,7 @@ private:
     LiveLayer m_live;
     ShownState m_shown;
     bool m_autoShrink = false;
+    bool m_chessboard = false;
     bool m_syncingBars = false;
 
     MouseInteractions m_mouse;
