@@ -18,8 +18,10 @@ void ScriptedDialogs::message(QWidget *parent, const QString &text)
     messageParents << parent;
 }
 
-QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QString &filter, const QString &folder)
+QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &caption, const QString &filter,
+                                         const QString &folder)
 {
+    openCaptions << caption;
     openFilters << filter;
     openFolders << folder;
     if (openAnswers.empty()) {
@@ -31,8 +33,11 @@ QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QStri
     return answer;
 }
 
-QString ScriptedDialogs::askSaveFileName(QWidget *, const QString &, const QString &, const QString &folder)
+QString ScriptedDialogs::askSaveFileName(QWidget *, const QString &caption, const QString &filter,
+                                         const QString &folder)
 {
+    saveCaptions << caption;
+    saveFilters << filter;
     saveFolders << folder;
     if (saveAnswers.empty()) {
         ++unscripted;
