@@ -6,6 +6,8 @@
 #include "printing/PrintDispatch.h"
 #include "TestEnv.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -109,6 +111,17 @@ ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file, const QPageSi
         printer.setPageLayout(
             QPageLayout(sheet, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF()));
         return true;
+    };
+}
+
+ScriptedDialogs::ExecHandler chooseTarget(const QString &button)
+{
+    return [button](QDialog &dialog) {
+        auto *target = dialog.findChild<QAbstractButton *>(button);
+        if (!target)
+            return int(QDialog::Rejected);
+        target->click();
+        return dialog.result();
     };
 }
 

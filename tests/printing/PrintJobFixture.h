@@ -77,6 +77,10 @@ inline const QPageSize kA4(QPageSize::A4);
 ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file,
                                               const QPageSize &sheet = QPageSize(QSizeF(5, 7), QPageSize::Inch));
 
+// "Print To..." answered by a click on one of its buttons (a target's, or
+// "btnClose"), as the operator gives it.
+ScriptedDialogs::ExecHandler chooseTarget(const QString &button);
+
 // A slot of a template file as the layered load gives it, with the template's resolution.
 struct TemplateSlot
 {
