@@ -6,15 +6,21 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme
-  libpoppler-qt6-dev poppler-utils
   libsane-dev libsane1 sane-utils
   libopenjp2-7-dev zlib1g-dev
+  # MuPDF renders the PDF pages. Debian ships it as static libraries only
+  # (libmupdf.a, libmupdf-third.a) and lists none of the libraries they need
+  # to link: those come as their own development packages.
+  libmupdf-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libjpeg-dev libfreetype-dev
   fonts-wine fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(libbenchmark-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf)
+  # poppler reads printed PDF files back in the tests; pdftoppm and mutool are
+  # the benchmarks' yardsticks.
+  PACKAGES+=(libbenchmark-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf
+    libpoppler-qt6-dev poppler-utils mupdf-tools)
 fi
 
 missing=()
