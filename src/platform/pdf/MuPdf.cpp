@@ -295,6 +295,12 @@ void dropList(fz_context *ctx, fz_display_list *list)
 
 namespace {
 
+// Page points to device pixels, counted from the page area's top-left corner.
+fz_matrix deviceMatrix(const Target &target)
+{
+    return fz_concat(fz_translate(-target.bounds[0], -target.bounds[1]), fz_scale(target.scale, target.scale));
+}
+
 // Draws page 1 of `doc`, or `list` when there is one, into the pixels given.
 bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target &target, fz_cookie *cookie)
 {
@@ -315,9 +321,7 @@ bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target
         pixmap->x = target.x;
         pixmap->y = target.y;
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
-        // Device pixels count from the page area's top-left corner.
-        const fz_matrix ctm = fz_concat(fz_translate(-target.bounds[0], -target.bounds[1]),
-                                        fz_scale(target.scale, target.scale));
+        const fz_matrix ctm = deviceMatrix(target);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         drawing = 1;
         if (list) {
@@ -347,6 +351,68 @@ bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target
 }
 
 } // namespace
+
+namespace {
+
+// Finds the picture that covers the largest part of `area`.
+struct PictureProbe
+{
+    fz_device super;
+    fz_rect area;
+    float largest;
+    fz_rect picture;
+};
+
+void probePicture(fz_context *, fz_device *device, fz_image *, fz_matrix ctm, float, fz_color_params)
+{
+    auto *probe = reinterpret_cast<PictureProbe *>(device);
+    const fz_rect picture = fz_transform_rect(fz_unit_rect, ctm);
+    const fz_rect covered = fz_intersect_rect(picture, probe->area);
+    const float size = fz_is_empty_rect(covered) ? 0 : (covered.x1 - covered.x0) * (covered.y1 - covered.y0);
+    if (size > probe->largest) {
+        probe->largest = size;
+        probe->picture = picture;
+    }
+}
+
+bool probePictures(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4])
+{
+    PictureProbe *probe = nullptr;
+    int found = 0;
+    fz_var(probe);
+    fz_var(found);
+    fz_try(ctx)
+    {
+        probe = fz_new_derived_device(ctx, PictureProbe);
+        probe->super.fill_image = probePicture;
+        probe->area = fz_make_rect(target.x, target.y, target.x + target.w, target.y + target.h);
+        probe->largest = 0;
+        fz_run_display_list(ctx, list, &probe->super, deviceMatrix(target), probe->area, nullptr);
+        fz_close_device(ctx, &probe->super);
+        found = probe->largest > 0;
+        picture[0] = probe->picture.x0;
+        picture[1] = probe->picture.y0;
+        picture[2] = probe->picture.x1;
+        picture[3] = probe->picture.y1;
+    }
+    fz_always(ctx)
+        fz_drop_device(ctx, probe ? &probe->super : nullptr);
+    fz_catch(ctx)
+        found = 0;
+    return found != 0;
+}
+
+} // namespace
+
+bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4])
+{
+    fz_context *clone = fz_clone_context(ctx);
+    if (!clone)
+        return false;
+    const bool found = probePictures(clone, list, target, picture);
+    fz_drop_context(clone);
+    return found;
+}
 
 bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_cookie *cookie)
 {

@@ -61,6 +61,10 @@ bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_coo
 // each with a clone of `ctx`; null when it cannot be read or was stopped.
 fz_display_list *recordPage1(fz_context *ctx, fz_document *doc, fz_cookie *cookie);
 void dropList(fz_context *ctx, fz_display_list *list);
+// The device rectangle of the picture of the recording that covers the
+// largest part of the target's pixels; false when none covers any. On any
+// thread, as renderRecording.
+bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4]);
 // As renderPage1, from the recording, on any thread: `ctx` is the context the
 // recording was made with, which is cloned for the calling thread.
 bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, fz_cookie *cookie);

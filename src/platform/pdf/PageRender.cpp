@@ -4,26 +4,60 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <cstring>
 
 namespace tess::pdf {
 
-// One render on a pool thread, from the page's recording. The thread writes
-// `image` before the future finishes; the owner reads it only after.
-struct PageRender::Render
-{
-    QRect area; ///< null: the whole page
-    RenderStop stop;
-    QImage image;
-    QFuture<void> future;
-};
-
 namespace {
 
-// Each area renders as this many bands, on as many threads: reading the page
+// An area renders as this many bands, on as many threads: reading the page
 // takes one thread, drawing it spreads.
 constexpr int kBandsPerArea = 2;
+
+// An area that one picture covers this much of renders in one piece, together
+// with the other areas on that picture: decoding the picture is most of the
+// work there, and every band would decode it again.
+constexpr double kPictureBound = 0.5;
+
+QList<QRect> bandsOf(const QRect &area)
+{
+    QList<QRect> bands;
+    for (int band = 0; band < kBandsPerArea; ++band) {
+        const int top = area.top() + area.height() * band / kBandsPerArea;
+        const int bottom = area.top() + area.height() * (band + 1) / kBandsPerArea;
+        if (bottom > top)
+            bands.append(QRect(area.left(), top, area.width(), bottom - top));
+    }
+    return bands;
+}
+
+// What each area's bands draw: its bands, or, for the first of the areas that
+// lie mostly on one picture, all of those areas in one piece.
+QList<QList<QRect>> plan(const PageRecording &page, const QList<QRect> &areas)
+{
+    QList<QRect> pictures;
+    for (const QRect &area : areas) {
+        const QRect picture = page.largestPicture(area);
+        const QRect covered = picture & area;
+        const bool bound = qint64(covered.width()) * covered.height() >= kPictureBound * area.width() * area.height();
+        pictures.append(bound ? picture : QRect());
+    }
+    QList<QList<QRect>> draws;
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (pictures[i].isNull()) {
+            draws.append(bandsOf(areas[i]));
+            continue;
+        }
+        QRect together;
+        for (qsizetype j = 0; j < areas.size(); ++j) {
+            if (pictures[j] == pictures[i])
+                together |= areas[j];
+        }
+        const bool first = pictures.indexOf(pictures[i]) == i;
+        draws.append(first ? QList<QRect>{together} : QList<QRect>());
+    }
+    return draws;
+}
 
 // Both are 24-bit images of the page's format; `part` lands at `at`.
 void paste(QImage &page, const QImage &part, const QPoint &at)
@@ -35,26 +69,38 @@ void paste(QImage &page, const QImage &part, const QPoint &at)
 
 } // namespace
 
+// One render on a pool thread, from the reading. The thread sets `drawn` and
+// `image` before the future finishes; the owner reads them only after.
+struct PageRender::Render
+{
+    int area = -1; ///< index into m_areas; -1: the whole page
+    int band = 0;
+    QRect drawn;
+    RenderStop stop;
+    QImage image;
+    QFuture<void> future;
+};
+
 PageRender::PageRender(const PdfSource &source, const QSize &pageSize, const QList<QRect> &areas, QObject *parent)
     : QObject(parent)
     , m_pageSize(pageSize)
 {
-    // The page's content is read once, on a thread of its own; every render
-    // below starts from that.
-    m_recording = QtConcurrent::run([source, stop = &m_recordStop] { return PageRecording::record(source, stop); });
-    const QRect pageRect(QPoint(0, 0), pageSize);
     for (const QRect &wanted : areas) {
-        const QRect rect = wanted & pageRect;
-        if (rect.isEmpty() || m_areas.contains(rect))
-            continue;
-        m_areas.append(rect);
+        const QRect rect = wanted & QRect(QPoint(0, 0), pageSize);
+        if (!rect.isEmpty() && !m_areas.contains(rect))
+            m_areas.append(rect);
+    }
+    m_reading = QtConcurrent::run([source, areas = m_areas, stop = &m_readStop] {
+        Reading reading{PageRecording::record(source, stop), {}};
+        if (reading.page)
+            reading.draws = plan(*reading.page, areas);
+        return reading;
+    });
+    for (int area = 0; area < m_areas.size(); ++area) {
         for (int band = 0; band < kBandsPerArea; ++band) {
-            const int top = rect.top() + rect.height() * band / kBandsPerArea;
-            const int bottom = rect.top() + rect.height() * (band + 1) / kBandsPerArea;
-            if (bottom <= top)
-                continue;
             m_tiles.push_back(std::make_unique<Render>());
-            m_tiles.back()->area = QRect(rect.left(), top, rect.width(), bottom - top);
+            m_tiles.back()->area = area;
+            m_tiles.back()->band = band;
             start(*m_tiles.back(), {});
         }
     }
@@ -72,34 +118,39 @@ PageRender::PageRender(const PdfSource &source, const QSize &pageSize, const QLi
 PageRender::~PageRender()
 {
     m_watcher.disconnect(this);
-    m_recordStop.stop();
+    m_readStop.stop();
     m_page->stop.stop();
     for (const std::unique_ptr<Render> &tile : m_tiles)
         tile->stop.stop();
     m_page->future.waitForFinished();
     for (const std::unique_ptr<Render> &tile : m_tiles)
         tile->future.waitForFinished();
-    m_recording.waitForFinished();
+    m_reading.waitForFinished();
 }
 
 void PageRender::start(Render &job, const QList<QFuture<void>> &after)
 {
     // Waiting on the pool for work not yet begun runs that work there and then,
     // so a full pool cannot lock itself up.
-    job.future = QtConcurrent::run([recording = m_recording, after, &job] {
+    job.future = QtConcurrent::run([reading = m_reading, after, &job] {
         for (QFuture<void> before : after)
             before.waitForFinished();
-        const std::shared_ptr<const PageRecording> page = recording.result();
-        if (!page || job.stop.stopped())
+        const Reading read = reading.result();
+        if (!read.page || job.stop.stopped())
             return;
-        job.image = page->render(job.area.isNull() ? QRect(QPoint(0, 0), page->size()) : job.area, &job.stop);
+        if (job.area < 0)
+            job.drawn = QRect(QPoint(0, 0), read.page->size());
+        else if (const QList<QRect> &draws = read.draws[job.area]; job.band < draws.size())
+            job.drawn = draws[job.band];
+        if (!job.drawn.isEmpty())
+            job.image = read.page->render(job.drawn, &job.stop);
     });
 }
 
-const QImage &PageRender::imageOf(Render &render)
+PageRender::Render &PageRender::done(Render &render)
 {
     render.future.waitForFinished();
-    return render.image;
+    return render;
 }
 
 QImage PageRender::cut(const QRect &rect)
@@ -108,24 +159,25 @@ QImage PageRender::cut(const QRect &rect)
     if (wanted.isEmpty())
         return QImage();
     if (m_areas.contains(wanted)) {
-        // The area's own bands cover it; those of later areas lie over it.
+        // The area's own bands, or the piece it shares with others, cover it;
+        // those of later areas lie over it.
         QImage area;
         bool complete = true;
         for (const std::unique_ptr<Render> &tile : m_tiles) {
-            const QRect overlap = tile->area & wanted;
+            const Render &band = done(*tile);
+            const QRect overlap = band.drawn & wanted;
             if (overlap.isEmpty())
                 continue;
-            const QImage &image = imageOf(*tile);
-            complete = complete && !image.isNull();
+            complete = complete && !band.image.isNull();
             if (!complete)
                 break;
-            if (tile->area == wanted && area.isNull()) {
-                area = image;
+            if (band.drawn == wanted && area.isNull()) {
+                area = band.image;
                 continue;
             }
             if (area.isNull())
                 area = newPageImage(wanted.size());
-            paste(area, image.copy(overlap.translated(-tile->area.topLeft())), overlap.topLeft() - wanted.topLeft());
+            paste(area, band.image.copy(overlap.translated(-band.drawn.topLeft())), overlap.topLeft() - wanted.topLeft());
         }
         if (complete && !area.isNull())
             return area;
@@ -137,11 +189,11 @@ QImage PageRender::cut(const QRect &rect)
 QImage PageRender::page()
 {
     if (!m_pageComplete) {
-        m_page->future.waitForFinished();
+        done(*m_page);
         if (!m_page->image.isNull()) {
             for (const std::unique_ptr<Render> &tile : m_tiles) {
-                if (const QImage &image = imageOf(*tile); !image.isNull())
-                    paste(m_page->image, image, tile->area.topLeft());
+                if (const Render &band = done(*tile); !band.image.isNull())
+                    paste(m_page->image, band.image, band.drawn.topLeft());
             }
         }
         m_pageComplete = true;

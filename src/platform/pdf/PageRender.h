@@ -17,11 +17,12 @@ namespace tess::pdf {
 
 // Page 1 of a document at 300 DPI with a few areas of it wanted first (the
 // card faces). The page's content is read once into a recording on a thread of
-// its own; each area then renders from it on a thread of its own, and the whole
-// page after them. The areas' images go into the complete page as they are,
-// later areas over earlier ones, so that the page cut at an area is that area's
-// image bit for bit; a page drawn in one piece can differ from an area drawn
-// alone in the last bits along edges that cross the area's border.
+// its own; each area then renders from it in bands on threads of their own (in
+// one piece where a picture covers most of it, which every band would decode
+// again), and the whole page after them. The bands go into the complete page as
+// they are, later areas over earlier ones, so that the page cut at an area is
+// that area's image bit for bit; a page drawn in one piece can differ from an
+// area drawn alone in the last bits along edges that cross the area's border.
 //
 // Everything but the rendering itself happens on the thread that made the
 // object; nothing of a render shows before it is complete.
@@ -50,16 +51,23 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // The page read once, and for each area what its bands draw.
+    struct Reading
+    {
+        std::shared_ptr<const PageRecording> page;
+        QList<QList<QRect>> draws;
+    };
     struct Render;
-    // Renders `job` from the recording once the renders `after` are done.
+    // Renders `job` from the reading once the renders `after` are done.
     void start(Render &job, const QList<QFuture<void>> &after);
-    const QImage &imageOf(Render &render);
+    // `render` once its thread is done with it.
+    static Render &done(Render &render);
 
     QSize m_pageSize;
-    RenderStop m_recordStop;
-    QFuture<std::shared_ptr<const PageRecording>> m_recording;
-    QList<QRect> m_areas;                         ///< in the order they lie over each other
-    std::vector<std::unique_ptr<Render>> m_tiles; ///< the areas in bands, in the same order
+    QList<QRect> m_areas; ///< in the order they lie over each other
+    RenderStop m_readStop;
+    QFuture<Reading> m_reading;
+    std::vector<std::unique_ptr<Render>> m_tiles; ///< the areas' bands, in the areas' order
     std::unique_ptr<Render> m_page;
     QFutureWatcher<void> m_watcher;
     bool m_pageComplete = false; ///< the bands are in the page

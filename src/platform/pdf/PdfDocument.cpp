@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace tess::pdf {
 
@@ -275,6 +276,25 @@ QImage PageRecording::render(const QRect &area, RenderStop *stop) const
     return renderArea(doc, area, stop, [&doc, this](const mupdf::Target &target, fz_cookie *cookie) {
         return mupdf::renderRecording(doc.ctx, d->list, target, cookie);
     });
+}
+
+QRect PageRecording::largestPicture(const QRect &area) const
+{
+    const Access::Document &doc = Access::impl(d->document);
+    const QRect pixels = area & QRect(QPoint(0, 0), size());
+    if (pixels.isEmpty())
+        return QRect();
+    const mupdf::Target target{doc.bounds, kPixelsPerPoint, pixels.x(), pixels.y(), pixels.width(), pixels.height(),
+                               nullptr, 0};
+    float picture[4];
+    if (!mupdf::largestPicture(doc.ctx, d->list, target, picture))
+        return QRect();
+    // Whole pixels that the picture touches, within reach of an int however
+    // far a hostile file throws it.
+    const auto pixel = [](float v) { return int(std::clamp(v, -float(kMaxPagePixels), float(kMaxPagePixels))); };
+    const QPoint topLeft(pixel(std::floor(picture[0])), pixel(std::floor(picture[1])));
+    const QPoint end(pixel(std::ceil(picture[2])), pixel(std::ceil(picture[3])));
+    return QRect(topLeft, QPoint(end.x() - 1, end.y() - 1));
 }
 
 } // namespace tess::pdf

@@ -114,6 +114,11 @@ public:
     QSize size() const;
     // As PdfDocument::renderPage1Area(), from any thread, any number at once.
     QImage render(const QRect &area, RenderStop *stop = nullptr) const;
+    // The page pixels of the picture that covers the largest part of `area`
+    // (clipped to the page), whole, or null when no picture lies there. Where
+    // it covers most of the area, rendering the area is decoding that picture.
+    // From any thread.
+    QRect largestPicture(const QRect &area) const;
 
 private:
     friend struct Access;

@@ -114,6 +114,8 @@ private Q_SLOTS:
     void finishedIsAnnounced();
     void droppedWhileRendering();
     void stoppedRenderGivesNothing();
+    void largestPicture_data();
+    void largestPicture();
 
 private:
     QTemporaryDir m_dir;
@@ -159,6 +161,9 @@ void TestPageRender::areasAreThePagesOwnPixels_data()
     const QList<QRect> faces{front, back};
     for (const char *file : {"jpeg.pdf", "lossless.pdf", "scan.pdf"})
         QTest::addRow("%s, faces side by side", file) << file << "" << faces;
+    // Rendered together in one piece, from the one picture under both.
+    QTest::newRow("scan, faces apart") << "scan.pdf" << "" << QList<QRect>{QRect(100, 200, 1011, 638), back};
+    QTest::newRow("scan, faces overlapping") << "scan.pdf" << "" << QList<QRect>{front, front.translated(300, 200)};
     QTest::newRow("landscape page") << "landscape.pdf" << "" << QList<QRect>{QRect(100, 100, 1500, 900), back};
     QTest::newRow("turned page") << "turned.pdf" << "" << QList<QRect>{QRect(900, 200, 1011, 638), QRect(2000, 1500, 998, 615)};
     QTest::newRow("turned, cropped page") << "turned-cropped.pdf" << ""
@@ -204,15 +209,16 @@ void TestPageRender::areasAreThePagesOwnPixels()
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("area %1: ").arg(i) + difference));
     }
 
-    // Away from the areas it is the page rendered in one piece.
+    // Away from the areas (and what lies between them, which may render
+    // with them) it is the page rendered in one piece.
     const QImage whole = doc.renderPage1();
+    QRect first;
+    for (const QRect &area : areas)
+        first |= area & page.rect();
     QImage expected = page;
-    for (const QRect &area : areas) {
-        const QRect onPage = area & page.rect();
-        if (onPage.isEmpty())
-            continue;
+    if (!first.isEmpty()) {
         QPainter p(&expected);
-        p.drawImage(onPage.topLeft(), whole.copy(onPage));
+        p.drawImage(first.topLeft(), whole.copy(first));
     }
     const QString away = compareImages(expected, whole);
     QVERIFY2(away.isEmpty(), qPrintable(away));
@@ -274,6 +280,33 @@ void TestPageRender::stoppedRenderGivesNothing()
     QVERIFY(recording);
     QVERIFY(recording->render(QRect(0, 0, 100, 100), &stop).isNull());
     QCOMPARE(recording->render(QRect(0, 0, 100, 100)).size(), QSize(100, 100));
+}
+
+void TestPageRender::largestPicture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("picture");
+    const QRect front(150, 2000, 1011, 638);
+    QTest::newRow("scan") << "scan.pdf" << front << QRect(0, 0, 2480, 3508);
+    // The photo at 161.5, 2100.25, 300.5 x 375.5: the whole pixels it touches.
+    QTest::newRow("card with a photo") << "jpeg.pdf" << front << QRect(161, 2100, 301, 376);
+    QTest::newRow("the smaller picture alone") << "jpeg.pdf" << QRect(1300, 2060, 100, 100)
+                                                << QRect(1290, 2050, 323, 323);
+    QTest::newRow("shapes only") << "turned.pdf" << QRect(0, 0, 3508, 2480) << QRect();
+    QTest::newRow("off the page") << "scan.pdf" << QRect(-500, -500, 100, 100) << QRect();
+}
+
+void TestPageRender::largestPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QRect, area);
+    QFETCH(QRect, picture);
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_dir.filePath(file)), OpenResult::Opened);
+    const auto recording = tess::pdf::PageRecording::record(doc.source());
+    QVERIFY(recording);
+    QCOMPARE(recording->largestPicture(area), picture);
 }
 
 QTEST_MAIN(TestPageRender)
