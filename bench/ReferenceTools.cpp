@@ -1,45 +1,29 @@
 #include "ReferenceTools.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace benchdoc {
 
 namespace {
 
-// Starts the tool with its output thrown away and waits for it; false when it
-// could not run or failed. `peakKb` is its largest resident size.
-bool runOnce(const QByteArray &program, const QList<QByteArray> &arguments, long &peakKb)
+// Runs the tool once through the launcher built beside the benchmarks; false
+// when it could not run or failed.
+bool runOnce(const QString &tool, const QStringList &arguments, double &ms, long &peakKb)
 {
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    QProcess launcher;
+    launcher.start(QStringLiteral(TESS_TOOL_LAUNCHER), QStringList{tool} + arguments);
+    if (!launcher.waitForFinished(120000) || launcher.exitStatus() != QProcess::NormalExit || launcher.exitCode() != 0)
         return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    const QList<QByteArray> figures = launcher.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
         return false;
-    peakKb = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ms = figures[0].toDouble();
+    peakKb = figures[1].toLong();
+    return true;
 }
 
 long statusKb(const char *field)
@@ -64,16 +48,15 @@ void runTool(benchmark::State &state, const QString &program, const QStringList 
         state.SkipWithError("the tool is not installed");
         return;
     }
-    QList<QByteArray> args;
-    for (const QString &argument : arguments)
-        args.append(QFile::encodeName(argument));
     long peakKb = 0;
     for (auto _ : state) {
+        double ms = 0;
         long runPeakKb = 0;
-        if (!runOnce(QFile::encodeName(tool), args, runPeakKb)) {
+        if (!runOnce(tool, arguments, ms, runPeakKb)) {
             state.SkipWithError("the tool failed");
             return;
         }
+        state.SetIterationTime(ms / 1e3);
         peakKb = std::max(peakKb, runPeakKb);
     }
     state.counters["peak_MB"] = double(peakKb) / 1024.0;

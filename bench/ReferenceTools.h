@@ -14,8 +14,9 @@
 // run on the same file in the same run on the same machine, whole processes.
 namespace benchdoc {
 
-// Runs `program` with `arguments` once per iteration; the counter "peak_MB" is
-// the largest resident size the process reached.
+// Runs `program` with `arguments` once per iteration, timed by hand (the
+// benchmark takes UseManualTime); the counter "peak_MB" is the largest
+// resident size the process reached.
 void runTool(benchmark::State &state, const QString &program, const QStringList &arguments);
 void runPdftoppmPage1(benchmark::State &state, const QString &pdf);
 void runMutoolPage1(benchmark::State &state, const QString &pdf);

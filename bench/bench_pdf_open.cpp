@@ -51,13 +51,13 @@ void BM_Mutool(benchmark::State &state)
 {
     benchdoc::runMutoolPage1(state, g_pdf);
 }
-BENCHMARK(BM_Mutool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Mutool)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Pdftoppm(benchmark::State &state)
 {
     benchdoc::runPdftoppmPage1(state, g_pdf);
 }
-BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

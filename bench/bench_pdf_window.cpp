@@ -197,9 +197,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("open/" + name).c_str(), openToFacesShown, pdf)
             ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark(("mutool/" + name).c_str(), benchdoc::runMutoolPage1, pdf)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
         benchmark::RegisterBenchmark(("pdftoppm/" + name).c_str(), benchdoc::runPdftoppmPage1, pdf)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
         for (const char *tool : {"mutool", "pdftoppm"})
             ratios.push_back({"open/" + name, tool + ("/" + name),
                               "open PDF to both faces shown, " + name + " / " + tool});
