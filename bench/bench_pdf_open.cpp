@@ -2,7 +2,7 @@
 // document and rendering page 1 at 300 DPI in one piece, and the two card faces
 // alone, against the tools an operator could render the page with instead.
 #include "IdentityDocument.h"
-#include "ReferenceTools.h"
+#include "PdftoppmReference.h"
 #include "platform/pdf/PdfDocument.h"
 
 #include <benchmark/benchmark.h>

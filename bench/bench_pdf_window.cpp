@@ -10,7 +10,8 @@
 // faces shown (and, apart, to the page shown); the tools' is their whole
 // process.
 #include "IdentityDocument.h"
-#include "ReferenceTools.h"
+#include "OffscreenDesktop.h"
+#include "PdftoppmReference.h"
 #include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -39,8 +41,8 @@ class BenchDialogs final : public tess::DialogSeam
 {
 public:
     void message(QWidget *, const QString &text) override { messages << text; }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return pdf; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return pdf; }
+    QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &) override { return false; }
     int exec(QDialog &) override { return QDialog::Rejected; }
     void terminateApplication() override {}
@@ -116,22 +118,6 @@ void openToFacesShown(benchmark::State &state, const QString &pdf)
     state.counters["page_peak_MB"] = pagePeak;
 }
 
-// A desktop of 1920 x 1080 for the maximised window, without a display.
-bool useOffscreenDesktop(const QString &folder)
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    const QString config = folder + QStringLiteral("/screens.json");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-               < 0)
-        return false;
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    return true;
-}
-
 // The window's application folder: the sheet-row layout, and a crop memory
 // holding the boxes where these documents have their cards.
 bool prepareApplicationFolder(const QString &folder)
@@ -177,15 +163,17 @@ int main(int argc, char **argv)
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     QTemporaryDir dir;
-    if (!dir.isValid() || !useOffscreenDesktop(dir.path()))
+    if (!dir.isValid() || !benchdoc::useOffscreenDesktop(dir.path(), QSize(1920, 1080)))
         return 1;
     QApplication app(argc, argv);
+    // The open dialog remembers its folder in the user's settings: here, in the scratch folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
     if (!prepareApplicationFolder(dir.filePath(QStringLiteral("app")))) {
         std::fprintf(stderr, "cannot prepare the application folder\n");
         return 1;
     }
 
-    std::vector<benchdoc::Ratio> ratios;
+    std::vector<benchdoc::RatioReporter::Pair> ratios;
     for (const benchdoc::Document kind :
          {benchdoc::Document::LosslessFaces, benchdoc::Document::JpegFaces, benchdoc::Document::Scan}) {
         const std::string name = benchdoc::documentName(kind);

@@ -2,18 +2,29 @@
 // filling with the slot fit rule, flatten, and the page written as a PDF file.
 // The A4 sheet (ten slots) is the heaviest template; the Epson card tray is the
 // everyday case. Load and flatten of the A4 sheet are measured on their own too.
+//
+// The A4 sheet from the sheet rows is also timed as the operator waits for it,
+// from "&Print" (the chooser, the two-step fit, the events let through) to the
+// finished PDF, against ImageMagick composing the same ten cards onto an A4 page
+// at the same slots and writing it as a PNG, which a print command takes as it
+// is (Debian's ImageMagick is not allowed to write PDF files).
+#include "PdftoppmReference.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
 #include "platform/printer/PrintDocument.h"
-#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintDispatch.h"
 #include "printing/PrintJob.h"
 #include "printing/TemplateList.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,14 +36,15 @@ using namespace tess;
 
 namespace {
 
-// The printer dialog answered with a PDF file at 600 dpi on A4; no other dialog is expected.
+// The printer dialog answered with a PDF file at 600 dpi on A4, and the
+// "Print To..." chooser with a click on the A4 sheet; no other dialog is expected.
 class PdfFileDialogs final : public DialogSeam
 {
 public:
     explicit PdfFileDialogs(QString file) : m_file(std::move(file)) {}
     void message(QWidget *, const QString &) override {}
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &printer) override
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -41,7 +53,14 @@ public:
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         return true;
     }
-    int exec(QDialog &) override { return 0; }
+    int exec(QDialog &dialog) override
+    {
+        auto *button = dialog.findChild<QAbstractButton *>(QStringLiteral("btnPrintOnRozovaFormat"));
+        if (!button)
+            return QDialog::Rejected;
+        button->click();
+        return dialog.result();
+    }
     void terminateApplication() override {}
     void openUrl(const QUrl &) override {}
 
@@ -68,6 +87,7 @@ struct Bench
     std::unique_ptr<PdfFileDialogs> dialogs;
     QPrinter printer;
     std::vector<std::unique_ptr<imaging::LayeredImage>> cards;
+    std::vector<std::unique_ptr<imaging::LayeredImage>> rows; ///< five sheet rows, two cards each
 
     Bench()
     {
@@ -78,6 +98,19 @@ struct Bench
             cards.push_back(std::make_unique<imaging::LayeredImage>());
             cards.back()->currentLayer().setBitmap(cardFace(i));
         }
+        for (int i = 0; i < printing::CardSources::kSheetRowCount; ++i) {
+            rows.push_back(std::make_unique<imaging::LayeredImage>());
+            rows.back()->addLayer(cardFace(2 * i));
+            rows.back()->addLayer(cardFace(2 * i + 1));
+        }
+    }
+
+    printing::CardSources sources()
+    {
+        printing::CardSources sources{printing::PrintingWindow::Pdf, *cards[0], *cards[1], printer, nullptr};
+        for (size_t i = 0; i < rows.size(); ++i)
+            sources.sheetRows[i] = rows[i].get();
+        return sources;
     }
     ~Bench()
     {
@@ -92,33 +125,96 @@ void report(benchmark::State &state, const printing::PrintOutcome &outcome)
         state.SkipWithError(outcome.error.isEmpty() ? "not printed" : qPrintable(outcome.error));
 }
 
-// Ten cards into the ten slots of the A4 sheet through the generic job.
+// Ten cards from the five sheet rows into the ten slots of the A4 sheet, each
+// fitted by the slot fit rule.
 void BM_A4SheetJob(benchmark::State &state)
 {
     Bench bench;
-    printing::PrintJobValues values{*printing::templateInfo(QStringLiteral("df001.dat")), {}, {}, false, {}};
+    printing::PrintRoutine routine{.templ = *printing::templateInfo(QStringLiteral("df001.dat")),
+                                   .pages = {{}},
+                                   .flatten = printing::FlattenMoment::Never};
     for (int slot = 1; slot <= 10; ++slot)
-        values.fills.push_back(printing::SlotFill{slot, bench.cards[size_t(slot - 1)].get()});
+        routine.pages.front().push_back({slot, printing::CardSource::sheetRow((slot - 1) / 2, (slot - 1) % 2 + 1)});
+    const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, printing::PrintJob(bench.printer, nullptr).run(values));
+        report(state, printing::PrintJob(sources).run(routine));
+}
+
+// What the operator waits for: "&Print", "Print Rozova/A4..." in the chooser,
+// the ten cards of the sheet rows fitted in two steps, the sheet written.
+void BM_A4SheetFromPrint(benchmark::State &state)
+{
+    Bench bench;
+    const printing::CardSources sources = bench.sources();
+    for (auto _ : state) {
+        int PrintTo = 0;
+        const std::optional<printing::PrintOutcome> outcome = printing::pdfPrintClick(sources, PrintTo);
+        if (!outcome || PrintTo != 5) {
+            state.SkipWithError("the A4 sheet was not chosen");
+            break;
+        }
+        report(state, *outcome);
+    }
+}
+
+// ImageMagick given the same ten cards (as PPM files, the quickest it reads)
+// and the sheet's slots: each card resized (Lanczos) to its slot and composed
+// onto a white A4 page at 300 ppi, written as a PNG.
+void BM_ImageMagickA4Sheet(benchmark::State &state)
+{
+    QString tool;
+    for (const char *name : {"magick", "convert-im6.q16", "convert"})
+        if (tool.isEmpty())
+            tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    imaging::LayeredImage sheet;
+    QTemporaryDir dir;
+    if (tool.isEmpty() || !dir.isValid() || !imaging::loadPsdLayers(sheet, QStringLiteral(TESS_APP_DIR "/df001.dat"))) {
+        state.SkipWithError("ImageMagick (imagemagick) or df001.dat is missing");
+        return;
+    }
+    const QSize page = sheet.imageSize();
+    QStringList arguments{QStringLiteral("-size"), QStringLiteral("%1x%2").arg(page.width()).arg(page.height()),
+                          QStringLiteral("xc:white"), QStringLiteral("-filter"), QStringLiteral("Lanczos")};
+    for (int slot = 1; slot <= 10; ++slot) {
+        const QString card = dir.filePath(QStringLiteral("card%1.ppm").arg(slot));
+        if (!cardFace(slot - 1).save(card)) {
+            state.SkipWithError("cannot write the cards");
+            return;
+        }
+        const QRect at = sheet.layer(slot).rect();
+        arguments << QStringLiteral("(") << card << QStringLiteral("-resize")
+                  << QStringLiteral("%1x%2!").arg(at.width()).arg(at.height()) << QStringLiteral(")")
+                  << QStringLiteral("-geometry") << QStringLiteral("+%1+%2").arg(at.x()).arg(at.y())
+                  << QStringLiteral("-composite");
+    }
+    arguments << QStringLiteral("-units") << QStringLiteral("PixelsPerInch") << QStringLiteral("-density")
+              << QStringLiteral("300") << dir.filePath(QStringLiteral("sheet.png"));
+    for (auto _ : state) {
+        QProcess process;
+        process.start(tool, arguments);
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            state.SkipWithError("ImageMagick failed");
+            return;
+        }
+    }
 }
 
 // Code 3, the Epson card tray: one card, not turned.
 void BM_EpsonTrayJob(benchmark::State &state)
 {
     Bench bench;
-    const printing::PdfPrintContext context{*bench.cards[0], *bench.cards[1], bench.printer, nullptr};
+    const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPdfPrintTarget(3, context));
+        report(state, printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
 }
 
 // Code 1, the Canon card tray: the same with the quarter turn there and back.
 void BM_CanonTrayJob(benchmark::State &state)
 {
     Bench bench;
-    const printing::PdfPrintContext context{*bench.cards[0], *bench.cards[1], bench.printer, nullptr};
+    const printing::CardSources sources = bench.sources();
     for (auto _ : state)
-        report(state, *printing::runPdfPrintTarget(1, context));
+        report(state, printing::runPrintTarget(printing::PrintTarget::CanonFront, sources));
 }
 
 void BM_A4SheetLoad(benchmark::State &state)
@@ -162,6 +258,8 @@ void BM_A4SheetPrint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_A4SheetJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_A4SheetFromPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageMagickA4Sheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EpsonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_A4SheetLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -177,7 +275,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchdoc::RatioReporter reporter("BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet",
+                                     "A4 sheet from &Print to PDF / ImageMagick");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

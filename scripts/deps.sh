@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
-# they are all there already.
+# Installs the Debian packages that building and running need, and with --test
+# also those of the tests; does nothing when they are all there already.
 set -euo pipefail
 
+# What building and running the program need.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme
-  libsane-dev libsane1 sane-utils
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme qt6-image-formats-plugins
+  libsane-dev libsane1 sane-airscan
   libopenjp2-7-dev zlib1g-dev
   # MuPDF renders the PDF pages. Debian ships it as static libraries only
   # (libmupdf.a, libmupdf-third.a) and lists none of the libraries they need
   # to link: those come as their own development packages.
   libmupdf-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libjpeg-dev libfreetype-dev
   fonts-wine fonts-dejavu-core
-  xvfb xauth
-  clang libclang-rt-14-dev
 )
+# What the tests, fuzzers and benchmarks need besides: a virtual display, clang's
+# libFuzzer, the tools that write or read fixtures, and a CUPS scheduler with
+# cups-pdf for a private print queue.
 if [[ "${1:-}" == "--test" ]]; then
-  # poppler reads printed PDF files back in the tests; pdftoppm and mutool are
-  # the benchmarks' yardsticks.
-  PACKAGES+=(libbenchmark-dev imagemagick qpdf python3-psd-tools cups printer-driver-cups-pdf
-    libpoppler-qt6-dev poppler-utils mupdf-tools)
+  PACKAGES+=(
+    xvfb xauth
+    clang libclang-rt-14-dev
+    libbenchmark-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
+    libpoppler-qt6-dev # the tests read printed PDF files back with poppler
+    mupdf-tools # the PDF benchmarks' yardstick, with pdftoppm
+    cups printer-driver-cups-pdf
+    libmypaint-dev # only the paint benchmark's yardstick
+  )
 fi
 
 missing=()

@@ -1,68 +1,135 @@
-# Services some tests need (sourced by test.sh). Each start is best effort: a test
-# whose service is missing skips itself.
+# Services some tests need (sourced by test.sh).
+#
+# A private CUPS scheduler with a cups-pdf queue named "PDF", so that printing is
+# tested through a real queue. It keeps its configuration, spool, logs, socket and
+# the queue's PDF files in one temporary folder, and CUPS_SERVER points the tests
+# at it: the machine's own scheduler, its queues and its default printer are never
+# touched, a scheduler already running on the machine is left alone, and
+# stop_services removes the folder with everything in it.
+#
+# cups-pdf reads its settings from /etc/cups/cups-pdf.conf only; the private
+# scheduler runs in a mount namespace of its own in which that one file is our
+# settings (output into the temporary folder), which nothing outside it sees.
+# Needs root (the cups-pdf backend runs as root, and mounting does), cupsd,
+# printer-driver-cups-pdf and util-linux's unshare. Where something is missing
+# the tests that print skip, or fail where services are required.
 
-# A CUPS scheduler with a cups-pdf queue named "PDF", so that printing can be
-# tested through a real queue. Needs root (cupsd and lpadmin) and Debian's cups
-# and printer-driver-cups-pdf; there is no systemd here, so cupsd is started by
-# hand and stopped again afterwards, unless it was running already.
-TESS_CUPSD_STARTED=0
+TESS_CUPS_DIR=""
+TESS_CUPSD_PID=""
 
-cups_scheduler_running() {
-  LC_ALL=C lpstat -r 2>/dev/null | grep -q "scheduler is running"
+tess_cups_missing() {
+  echo "services: no private CUPS scheduler: $*"
+  return 0
 }
 
-# Where cups-pdf writes the files of the user running the tests: its "Out"
-# setting with ${HOME} and ${USER} filled in (the passwd entry, as cups-pdf does).
-cups_pdf_output_dir() {
-  local user home out
-  user=$(id -un)
-  home=$(getent passwd "$user" | cut -d: -f6)
-  out=$(awk '$1 == "Out" { $1 = ""; sub(/^ +/, ""); print; exit }' /etc/cups/cups-pdf.conf 2>/dev/null)
-  [[ -n "$out" ]] || out='/var/spool/cups-pdf/${USER}'
-  out=${out//'${HOME}'/$home}
-  out=${out//'${USER}'/$user}
-  echo "$out"
+# Writes the configuration of a scheduler that lives entirely in folder $1.
+write_cups_config() {
+  local dir=$1
+  cat >"$dir/etc/cups-files.conf" <<EOF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+Printcap $dir/state/printcap
+SystemGroup root
+FileDevice No
+EOF
+  cat >"$dir/etc/cupsd.conf" <<EOF
+Listen $dir/cups.sock
+Browsing No
+BrowseLocalProtocols none
+WebInterface No
+DefaultAuthType None
+LogLevel warn
+DefaultPolicy open
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy open>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+  cat >"$dir/cups-pdf.conf" <<EOF
+Out $dir/pdf
+AnonDirName $dir/pdf
+Spool $dir/cups-pdf-spool
+Log $dir/log
+LogType 1
+EOF
 }
 
 start_cups() {
-  [[ $(id -u) -eq 0 ]] || { echo "services: not root, no CUPS queue"; return 0; }
-  local ppd=lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
-  if [[ ! -x /usr/sbin/cupsd || ! -x /usr/lib/cups/backend/cups-pdf || ! -f /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd ]] \
-    || ! command -v lpadmin >/dev/null || ! command -v lpstat >/dev/null; then
-    echo "services: cups or cups-pdf missing, no CUPS queue"
+  [[ $(id -u) -eq 0 ]] || { tess_cups_missing "not root"; return 0; }
+  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd tool
+  for tool in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf "$ppd" /etc/cups/cups-pdf.conf; do
+    [[ -e $tool ]] || { tess_cups_missing "$tool is missing (cups, printer-driver-cups-pdf)"; return 0; }
+  done
+  for tool in lpadmin lpstat unshare mount; do
+    command -v "$tool" >/dev/null || { tess_cups_missing "$tool is missing"; return 0; }
+  done
+
+  TESS_CUPS_DIR=$(mktemp -d /tmp/tess-cups.XXXXXX)
+  local dir=$TESS_CUPS_DIR
+  chmod 0755 "$dir"
+  mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/pdf"
+  mkdir -m 1777 "$dir/cups-pdf-spool"
+  write_cups_config "$dir"
+
+  unshare --mount --propagation private -- sh -c \
+    'mount --bind "$1" /etc/cups/cups-pdf.conf && exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
+    cupsd "$dir/cups-pdf.conf" "$dir/etc/cupsd.conf" "$dir/etc/cups-files.conf" \
+    >"$dir/log/cupsd.out" 2>&1 &
+  TESS_CUPSD_PID=$!
+
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    LC_ALL=C lpstat -h "$dir/cups.sock" -r 2>/dev/null | grep -q "scheduler is running" && break
+    kill -0 "$TESS_CUPSD_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! LC_ALL=C lpstat -h "$dir/cups.sock" -r 2>/dev/null | grep -q "scheduler is running"; then
+    tess_cups_missing "the scheduler did not start: $(tail -n 3 "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null)"
+    stop_cups
     return 0
   fi
-  if ! cups_scheduler_running; then
-    mkdir -p /run/cups
-    /usr/sbin/cupsd || { echo "services: cupsd did not start"; return 0; }
-    TESS_CUPSD_STARTED=1
-    local i
-    for ((i = 0; i < 100; ++i)); do
-      cups_scheduler_running && break
-      sleep 0.1
-    done
-    cups_scheduler_running || { echo "services: the CUPS scheduler does not answer"; return 0; }
-  fi
   # lpadmin warns that printer drivers are deprecated; the queue works all the same.
-  lpadmin -p PDF -v cups-pdf:/ -E -m "$ppd" 2>/dev/null || { echo "services: could not add the PDF queue"; return 0; }
-  lpadmin -d PDF 2>/dev/null || true
-  TESS_CUPS_PDF_DIR=$(cups_pdf_output_dir)
-  export TESS_CUPS_PDF_DIR
-  echo "services: CUPS queue PDF writes to $TESS_CUPS_PDF_DIR"
+  if ! lpadmin -h "$dir/cups.sock" -p PDF -E -v cups-pdf:/ -P "$ppd" 2>/dev/null; then
+    tess_cups_missing "the queue PDF could not be added"
+    stop_cups
+    return 0
+  fi
+  export CUPS_SERVER="$dir/cups.sock"
+  export TESS_CUPS_PDF_DIR="$dir/pdf"
+  echo "services: private CUPS scheduler at $CUPS_SERVER; its queue PDF writes to $TESS_CUPS_PDF_DIR"
 }
 
 stop_cups() {
-  [[ $TESS_CUPSD_STARTED -eq 1 ]] || return 0
-  TESS_CUPSD_STARTED=0
-  local pid i
-  pid=$(cat /run/cups/cupsd.pid 2>/dev/null) || return 0
-  [[ -n "$pid" ]] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for ((i = 0; i < 100; ++i)); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  echo "services: cupsd ($pid) is still running"
+  if [[ -n $TESS_CUPSD_PID ]]; then
+    local i
+    kill "$TESS_CUPSD_PID" 2>/dev/null || true
+    for ((i = 0; i < 100; ++i)); do
+      kill -0 "$TESS_CUPSD_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$TESS_CUPSD_PID" 2>/dev/null; then
+      echo "services: cupsd ($TESS_CUPSD_PID) did not stop; killing it"
+      kill -KILL "$TESS_CUPSD_PID" 2>/dev/null || true
+    fi
+    wait "$TESS_CUPSD_PID" 2>/dev/null || true
+    TESS_CUPSD_PID=""
+  fi
+  if [[ -n $TESS_CUPS_DIR ]]; then
+    rm -rf "$TESS_CUPS_DIR"
+    TESS_CUPS_DIR=""
+  fi
+  unset CUPS_SERVER TESS_CUPS_PDF_DIR
 }
 
 start_services() {

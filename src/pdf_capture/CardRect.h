@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ini/IniDocument.h"
+#include "printing/CardSide.h"
 
 #include <QList>
 #include <QStringView>
@@ -29,7 +30,7 @@ struct CardRectPair
     friend bool operator==(const CardRectPair &, const CardRectPair &) = default;
 };
 
-enum class CardSide { Front, Back };
+using printing::CardSide;
 
 // Reads a front and back rectangle stored under FLeft, FTop, FWidth, FHeight and
 // BLeft, BTop, BWidth, BHeight; every key that is missing or not a number keeps

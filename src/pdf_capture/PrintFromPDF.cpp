@@ -6,11 +6,12 @@
 #include "platform/app/AppFolder.h"
 #include "platform/app/Fonts.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/imaging/psd/PsdFile.h"
 #include "platform/pdf/PageRender.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/views/VectorView.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/SpeedButton.h"
+#include "printing/PrintTarget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,7 +45,6 @@ const QColor kPageViewBackground(160, 160, 164);
 constexpr int kBoxOutlineWidth = 2;
 constexpr int kBoxPickDistance = 20; ///< screen pixels
 
-const QString kRowLayoutFile = QStringLiteral("VavoruVarid.dat");
 const QUrl kIdentityAuthoritySite(QStringLiteral("https://myaadhaar.uidai.gov.in/"));
 
 void setTextColour(QWidget &widget, const QColor &colour)
@@ -193,19 +193,21 @@ void TfrmPrintFromPDF::createLabels()
         QColor colour;   ///< invalid: the window's
         int width;       ///< 0: as wide as the caption
         widgets::Anchors anchors;
+        bool elided = false; ///< cut in the middle when too long, the whole text as tooltip
     };
     static const LabelSpec kLabels[] = {
         {&TfrmPrintFromPDF::lblTitle, "lblTitle", "Tessaron", {7, 7}, 24, true, QColor(128, 0, 0), 0, AnchorTopLeft},
-        // Wide enough for a long path up to the web-page picture.
+        // Reaches up to the web-page picture's left edge, and grows with the window.
         {&TfrmPrintFromPDF::lblPDFFileName, "lblPDFFileName", "", {193, 42}, 13, true, QColor(255, 0, 0), 670,
-         AnchorTopLeft},
+         AnchorTopLeft | widgets::AnchorRight, true},
         {&TfrmPrintFromPDF::Label1, "Label1", "Preset", {166, 74}, 0, false, QColor(), 0, AnchorTopLeft},
         {&TfrmPrintFromPDF::Label2, "Label2", "Vavoruvarid Layout", {729, 63}, 21, true, QColor(0, 0, 255), 0,
          AnchorTopRight},
         {&TfrmPrintFromPDF::Label3, "Label3", "Mobile #", {}, 0, false, QColor(), 0, {}},
     };
     for (const LabelSpec &spec : kLabels) {
-        auto *label = new QLabel(QString::fromLatin1(spec.caption), this);
+        const QString caption = QString::fromLatin1(spec.caption);
+        auto *label = spec.elided ? new widgets::ElidedLabel(caption, this) : new QLabel(caption, this);
         label->setObjectName(QLatin1String(spec.name));
         // A file name is shown as it is, even one that looks like markup.
         label->setTextFormat(Qt::PlainText);
@@ -222,7 +224,7 @@ void TfrmPrintFromPDF::createLabels()
         if (!spec.caption[0])
             label->setText(QStringLiteral("X"));
         const QSize hint = label->sizeHint();
-        label->setText(QString::fromLatin1(spec.caption));
+        label->setText(caption);
         placeControl(label, QRect(spec.place, QSize(spec.width > 0 ? spec.width : hint.width(), hint.height())),
                      spec.anchors);
     }
@@ -292,13 +294,7 @@ void TfrmPrintFromPDF::createButtons()
         // Printing and closing.
         {&T::btnPrint, "btnPrint", "&Print", {708, 570, 132, 39}, AnchorBottomRight},
         {&T::btnClose, "btnClose", "&Close", {855, 570, 106, 39}, AnchorBottomRight},
-        // Never shown: print targets reached through "&Print", and the mobile-number text.
-        {&T::btnPrintFrontCanon, "btnPrintFrontCanon", "Print Front Canon...", {}, {}},
-        {&T::btnPrintBackCanon, "btnPrintBackCanon", "Print Back Canon...", {}, {}},
-        {&T::btnPrintFront, "btnPrintFront", "Print Epson Front...", {}, {}},
-        {&T::btnPrintBack, "btnPrintBack", "Print Epson Back...", {}, {}},
-        {&T::btnPrintBoth, "btnPrintBoth", "Print 4x6...", {}, {}},
-        {&T::btnPrintOnRozovaFormat, "btnPrintOnRozovaFormat", "Print Rozova/A4...", {}, {}},
+        // Never shown: the mobile-number text.
         {&T::btnAddMobileNumH, "btnAddMobileNumH", "Add H", {}, {}},
         {&T::btnAddMobileNumCV, "btnAddMobileNumCV", "Add V", {}, {}},
     };
@@ -322,6 +318,30 @@ void TfrmPrintFromPDF::createButtons()
             button->hide();
     }
     btnOpenPDF->setFont(app::tahoma(14, true));
+    createHiddenPrintButtons();
+}
+
+void TfrmPrintFromPDF::createHiddenPrintButtons()
+{
+    // Never shown, and named and captioned as the chooser's buttons: print
+    // targets that "&Print" reaches once the operator has chosen them.
+    using printing::PrintTarget;
+    using T = TfrmPrintFromPDF;
+    const std::pair<widgets::SpeedButton *T::*, PrintTarget> targets[] = {
+        {&T::btnPrintFrontCanon, PrintTarget::CanonFront},
+        {&T::btnPrintBackCanon, PrintTarget::CanonBack},
+        {&T::btnPrintFront, PrintTarget::EpsonFront},
+        {&T::btnPrintBack, PrintTarget::EpsonBack},
+        {&T::btnPrintBoth, PrintTarget::PhotoSheet4x6},
+        {&T::btnPrintOnRozovaFormat, PrintTarget::RozovaA4},
+    };
+    for (const auto &[member, target] : targets) {
+        const printing::ChooserButton &chooserButton = printing::printTargetInfo(target).button;
+        auto *button = new widgets::SpeedButton(QString::fromLatin1(chooserButton.caption), this);
+        button->setObjectName(QLatin1String(chooserButton.name));
+        button->hide();
+        this->*member = button;
+    }
 }
 
 void TfrmPrintFromPDF::createViews()
@@ -402,11 +422,12 @@ void TfrmPrintFromPDF::connectHandlers()
         {btnPrintFront, &T::btnPrintFrontClick},
         {btnPrintBack, &T::btnPrintBackClick},
         {btnPrintBoth, &T::btnPrintBothClick},
+        {btnPrintOnRozovaFormat, &T::btnPrintOnRozovaFormatClick},
         {btnAddMobileNumH, &T::btnAddMobileNumHClick},
         {btnAddMobileNumCV, &T::btnAddMobileNumCVClick},
         {Button1, &T::Button1Click},
+        {btnCloneFront, &T::btnCloneFrontClick},
     };
-    // "Stamp/Clone Front" and "Print Rozova/A4..." have no routine yet.
     for (const auto &[button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, handler);
 
@@ -419,10 +440,9 @@ void TfrmPrintFromPDF::connectHandlers()
 
 void TfrmPrintFromPDF::FormCreate()
 {
-    // 1.
     AppPath = app::applicationFolder();
 
-    // 2. to 5. A blank page and the settings the crop boxes are made with.
+    // A blank page, and the settings the crop boxes are made with.
     ievMain->image().clearAll();
     ievMain->setObjectInteractions(ievMain->objectInteractions() | views::oiSelectObjects);
     ievMain->setMaxSelectionDistance(kBoxPickDistance);
@@ -431,26 +451,14 @@ void TfrmPrintFromPDF::FormCreate()
     ievMain->setNewObjectOutlineWidth(kBoxOutlineWidth);
     showBlankPage();
 
-    // 6.
     ieFront->image().clearAll();
     ieBack->image().clearAll();
 
-    // 7. and 8. The sheet rows; without their layout the window still works.
-    const QString layout = AppPath + kRowLayoutFile;
-    if (!app::fileIsPresent(layout)) {
-        dialogs().message(this, QStringLiteral("Cannot locate VavoruVarid.dat") + QLatin1Char('\r') + layout);
+    // Without their layout the sheet rows stay empty and the window still works.
+    if (m_sheetRows->loadLayout() == pdfcapture::SheetRows::LayoutLoad::Missing)
         return;
-    }
-    // Read once: the other rows share the first row's pictures until a slot is filled.
-    const imaging::LayeredImage &first = ieVavoruVarid01->image();
-    const bool loaded = imaging::loadPsdLayers(ieVavoruVarid01->image(), layout);
-    for (views::ImageView *row : sheetRowViews()) {
-        if (loaded && row != ieVavoruVarid01) {
-            row->image().setDpi(first.dpiX(), first.dpiY());
-            row->image().replaceLayers(first.layers());
-        }
+    for (views::ImageView *row : sheetRowViews())
         row->fit();
-    }
 }
 
 void TfrmPrintFromPDF::changeEvent(QEvent *event)
@@ -484,18 +492,6 @@ void TfrmPrintFromPDF::FormResize()
         window->setWindowState(minimised ? window->windowState() | Qt::WindowMinimized
                                          : window->windowState() & ~Qt::WindowMinimized);
     }
-}
-
-void TfrmPrintFromPDF::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QDialog::closeEvent(event);
-}
-
-void TfrmPrintFromPDF::FormClose()
-{
-    // Nothing to keep: closing ends the modal run and the main window then
-    // destroys the window with everything it holds.
 }
 
 void TfrmPrintFromPDF::keyPressEvent(QKeyEvent *event)

@@ -28,8 +28,9 @@ class SheetRows;
 struct PageSource;
 } // namespace pdfcapture
 namespace printing {
-struct PdfPrintContext;
+struct CardSources;
 struct PrintOutcome;
+enum class PrintTarget;
 } // namespace printing
 namespace views {
 class ImageView;
@@ -48,8 +49,8 @@ class SpeedButton;
 // handlers live in PrintFromPDF.cpp (creation, resizing, zoom, diagnostics),
 // PrintFromPDFOpen.cpp (opening, crop boxes, extraction), PrintFromPDFTools.cpp
 // (mouse tools, adjustments, pasted regions, the mobile number),
-// PrintFromPDFSheetRows.cpp (the sheet rows) and PrintFromPDFPrint.cpp
-// (printing); what they compute lives in plain classes beside the window.
+// PrintFromPDFSheetRows.cpp (the sheet rows), PrintFromPDFPrint.cpp
+// (printing) and PrintFromPDFClone.cpp (the editor window on the front); what they compute lives in plain classes beside the window.
 class TfrmPrintFromPDF : public QDialog
 {
     Q_OBJECT
@@ -63,20 +64,19 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // --- Creation and the window as a whole (PrintFromPDF.cpp) ---
     void createControls();
     void createButtons();
+    void createHiddenPrintButtons();
     void createLabels();
     void createViews();
     void placeControl(QWidget *control, const QRect &design, widgets::Anchors anchors);
     void connectHandlers();
     void FormCreate();
     void FormResize();
-    void FormClose();
     void btnCloseClick();
     void Fit1Click();
     void Zoom1Click();
@@ -141,6 +141,9 @@ private:
     void btnAddMobileNumHClick();
     void btnAddMobileNumCVClick();
 
+    // --- Touching up the front in the editor window (PrintFromPDFClone.cpp) ---
+    void btnCloneFrontClick();
+
     // --- Sheet rows (PrintFromPDFSheetRows.cpp) ---
     void btnAddFrontLeft1Click();
     void btnAddFrontRight1Click();
@@ -160,8 +163,9 @@ private:
     void btnPrintFrontClick();
     void btnPrintBackClick();
     void btnPrintBothClick();
-    void printTarget(int code);
-    printing::PdfPrintContext printContext();
+    void btnPrintOnRozovaFormatClick();
+    void printTarget(printing::PrintTarget target);
+    printing::CardSources printSources();
     void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);
 
     // --- Data ---

@@ -50,7 +50,7 @@ void TfrmPrintFromPDF::btnOpenPDFClick()
 {
     // A cancelled dialog lets the document go and turns Light/Dark off; the
     // page, the boxes, the faces and the label stay.
-    const QString fileName = dialogs().openFileName(this, QString(), kPdfFilter);
+    const QString fileName = dialogs().openFileName(this, QString(), kPdfFilter, QStringLiteral("OpenPDF"));
     if (fileName.isEmpty()) {
         btnAdjustFront->setEnabled(false);
         btnAdjustBack->setEnabled(false);

@@ -4,13 +4,20 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/views/ImageView.h"
-#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintDispatch.h"
 
 namespace tess {
 
-printing::PdfPrintContext TfrmPrintFromPDF::printContext()
+using printing::PrintTarget;
+
+printing::CardSources TfrmPrintFromPDF::printSources()
 {
-    return printing::PdfPrintContext{ieFront->image(), ieBack->image(), PrinterSetupDialog1, this};
+    printing::CardSources sources{printing::PrintingWindow::Pdf, ieFront->image(), ieBack->image(),
+                                  PrinterSetupDialog1, this};
+    const auto rows = sheetRowViews();
+    for (size_t row = 0; row < rows.size(); ++row)
+        sources.sheetRows[row] = &rows[row]->image();
+    return sources;
 }
 
 void TfrmPrintFromPDF::reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome)
@@ -22,38 +29,43 @@ void TfrmPrintFromPDF::reportPrintFailure(const std::optional<printing::PrintOut
 
 void TfrmPrintFromPDF::btnPrintClick()
 {
-    reportPrintFailure(printing::pdfPrintClick(printContext(), PrintTo));
+    reportPrintFailure(printing::pdfPrintClick(printSources(), PrintTo));
 }
 
 // A target's routine: the road "&Print" takes once the operator has chosen it.
-void TfrmPrintFromPDF::printTarget(int code)
+void TfrmPrintFromPDF::printTarget(PrintTarget target)
 {
-    reportPrintFailure(printing::runPdfPrintTarget(code, printContext()));
+    reportPrintFailure(printing::runPrintTarget(target, printSources()));
 }
 
 void TfrmPrintFromPDF::btnPrintFrontCanonClick()
 {
-    printTarget(1);
+    printTarget(PrintTarget::CanonFront);
 }
 
 void TfrmPrintFromPDF::btnPrintBackCanonClick()
 {
-    printTarget(2);
+    printTarget(PrintTarget::CanonBack);
 }
 
 void TfrmPrintFromPDF::btnPrintFrontClick()
 {
-    printTarget(3);
+    printTarget(PrintTarget::EpsonFront);
 }
 
 void TfrmPrintFromPDF::btnPrintBackClick()
 {
-    printTarget(4);
+    printTarget(PrintTarget::EpsonBack);
 }
 
 void TfrmPrintFromPDF::btnPrintBothClick()
 {
-    printTarget(6);
+    printTarget(PrintTarget::PhotoSheet4x6);
+}
+
+void TfrmPrintFromPDF::btnPrintOnRozovaFormatClick()
+{
+    printTarget(PrintTarget::RozovaA4);
 }
 
 } // namespace tess

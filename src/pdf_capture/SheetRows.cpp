@@ -4,7 +4,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
-#include "printing/SlotFit.h"
+#include "platform/imaging/SlotFit.h"
 
 namespace tess::pdfcapture {
 
@@ -15,6 +15,8 @@ const QString kNoBack = QStringLiteral("Please first load Back Card to Set in La
 const QString kNoActiveRow = QStringLiteral("Please select Vavoruvarid Layout slot you want to modify");
 const QString kNoLayout = QStringLiteral("Cannot prepare VavoruVarid Layout");
 const QString kNoLayoutForActive = QStringLiteral("Cannot prepare VavoruVarid Layout for selected slot");
+const QString kNoMemoryToFlatten = QStringLiteral("There is not enough memory to flatten the card.");
+const QString kNoMemoryToFit = QStringLiteral("There is not enough memory to fit the card into its slot.");
 
 constexpr int kFirstRow = 0;
 constexpr int kSecondRow = 1;
@@ -35,13 +37,34 @@ SheetRows::SheetRows(Rows rows, imaging::LayeredImage &front, imaging::LayeredIm
 {
 }
 
+SheetRows::LayoutLoad SheetRows::loadLayout()
+{
+    if (!app::fileIsPresent(m_layoutPath)) {
+        message(QStringLiteral("Cannot locate VavoruVarid.dat") + QLatin1Char('\r') + m_layoutPath);
+        return LayoutLoad::Missing;
+    }
+    // Read once: the other rows share the first row's pictures until a slot is filled.
+    imaging::LayeredImage &first = row(0);
+    QString error;
+    if (!imaging::loadPsdLayers(first, m_layoutPath, &error)) {
+        reportUnreadLayout(error);
+        return LayoutLoad::Unreadable;
+    }
+    for (int index = 1; index < kRowCount; ++index) {
+        row(index).setDpi(first.dpiX(), first.dpiY());
+        row(index).replaceLayers(first.layers());
+    }
+    return LayoutLoad::Loaded;
+}
+
 int SheetRows::setFrontIntoRow1(RowSlot slot)
 {
     if (m_front.isEmpty()) {
         message(kNoFront);
         return kNoRow;
     }
-    m_front.mergeAllAlpha();
+    if (!flatten(m_front))
+        return kNoRow;
     m_active = kFirstRow;
     return fillRow(kFirstRow, {{slot, &m_front}}, kNoLayout);
 }
@@ -53,13 +76,14 @@ int SheetRows::setBackIntoRow2(RowSlot slot)
         message(kNoBack);
         return kNoRow;
     }
-    m_back.mergeAllAlpha();
+    if (!flatten(m_back))
+        return kNoRow;
     return fillRow(kSecondRow, {{slot, &m_back}}, kNoLayout);
 }
 
 int SheetRows::setFrontAndBack()
 {
-    // 1. Every test comes before anything is flattened.
+    // Every test comes before anything is flattened.
     if (m_active == kNoRow) {
         message(kNoActiveRow);
         return kNoRow;
@@ -72,10 +96,10 @@ int SheetRows::setFrontAndBack()
         message(kNoBack);
         return kNoRow;
     }
-    // 2. Both faces are flattened even when the row then turns out to have no layout.
-    m_front.mergeAllAlpha();
-    m_back.mergeAllAlpha();
-    // 3. Front left, back right, in one repaint of the row.
+    // Both faces are flattened even when the row then turns out to have no layout.
+    if (!flatten(m_front) || !flatten(m_back))
+        return kNoRow;
+    // Front left, back right, in one repaint of the row.
     return fillRow(m_active, {{RowSlot::Left, &m_front}, {RowSlot::Right, &m_back}}, kNoLayoutForActive);
 }
 
@@ -89,8 +113,10 @@ int SheetRows::unset()
     const imaging::UpdateLock oneRepaint(active);
     active.blank();
     // No check that the file is there: a failed load leaves the row's layers as
-    // they are, the blanked one included, and says nothing.
-    imaging::loadPsdLayers(active, m_layoutPath);
+    // they are, the blanked one included, and the operator learns why.
+    QString error;
+    if (!imaging::loadPsdLayers(active, m_layoutPath, &error))
+        reportUnreadLayout(error);
     return m_active;
 }
 
@@ -105,24 +131,46 @@ int SheetRows::fillRow(int index, std::initializer_list<Placement> placements, c
 {
     imaging::LayeredImage &target = row(index);
     bool laidOut = false;
+    bool fitted = true;
     {
         const imaging::UpdateLock oneRepaint(target);
         laidOut = target.layerCount() == kLayoutLayers;
         if (laidOut) {
             for (const Placement &placement : placements)
-                printing::placeCardInSlot(target, int(placement.slot), placement.card->currentLayer());
+                fitted = imaging::placeCardInSlot(target, int(placement.slot), placement.card->currentLayer())
+                    && fitted;
         }
     }
     if (!laidOut) {
         message(failure);
         return kNoRow;
     }
+    // The slot shows the card stretched over it all the same, but the operator
+    // should know the program is short of memory.
+    if (!fitted)
+        reportError(m_messageParent, kNoMemoryToFit);
     return index;
+}
+
+// A card that cannot be flattened is not set at all: its current layer may be
+// a pasted piece alone.
+bool SheetRows::flatten(imaging::LayeredImage &card) const
+{
+    if (card.mergeAllAlpha())
+        return true;
+    reportError(m_messageParent, kNoMemoryToFlatten);
+    return false;
 }
 
 void SheetRows::message(const QString &text) const
 {
     tess::dialogs().message(m_messageParent, text);
+}
+
+void SheetRows::reportUnreadLayout(const QString &readerError) const
+{
+    reportError(m_messageParent,
+                QStringLiteral("The sheet-row layout %1 cannot be read.\r%2").arg(m_layoutPath, readerError));
 }
 
 } // namespace tess::pdfcapture

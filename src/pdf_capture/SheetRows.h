@@ -29,7 +29,8 @@ QRect rowFrameRect(const QRect &rowGeometry);
 // The five sheet rows of the PDF window and the buttons that fill them from the
 // front and back card views. Each row is a copy of the row layout file: layer 0
 // the background, layers 1 and 2 the left and right card slots, whose
-// rectangles the faces are fitted to at full card resolution.
+// rectangles the faces are fitted to at full card resolution. The rows read
+// that file themselves, when the window is made and on "<= Unset".
 //
 // Rows are addressed by index, 0 (the top row, "row 1") to 4. Every handler
 // returns the row whose layers it changed, or kNoRow. A row repaints by itself,
@@ -51,6 +52,14 @@ public:
     SheetRows(Rows rows, imaging::LayeredImage &front, imaging::LayeredImage &back,
               QWidget *messageParent = nullptr);
 
+    enum class LayoutLoad {
+        Loaded,      ///< every row holds the layout
+        Missing,     ///< no file: its message was shown, the rows stay empty
+        Unreadable,  ///< the reader's error was reported, the rows stay empty
+    };
+    // Loads the layout file into all five rows, as the window does when it is made.
+    LayoutLoad loadLayout();
+
     // The row "Set =>" and "<= Unset" act on; kNoRow until one is chosen.
     int activeRow() const { return m_active; }
     const QString &layoutPath() const { return m_layoutPath; }
@@ -64,7 +73,8 @@ public:
     // of the active row.
     int setFrontAndBack();
     // "<= Unset": the active row is loaded from the layout file again. A file
-    // that cannot be read leaves the row's layers, with its current one blanked.
+    // that cannot be read leaves the row's layers, with its current one blanked,
+    // and the reader's error is reported.
     int unset();
     // A click on a row: it becomes the active row. Returns where the red frame goes.
     QRect clickRow(int row, const QRect &rowGeometry);
@@ -78,7 +88,9 @@ private:
 
     imaging::LayeredImage &row(int index) { return m_rows[size_t(index)].get(); }
     int fillRow(int index, std::initializer_list<Placement> placements, const QString &failure);
+    bool flatten(imaging::LayeredImage &card) const;
     void message(const QString &text) const;
+    void reportUnreadLayout(const QString &readerError) const;
 
     Rows m_rows;
     imaging::LayeredImage &m_front;

@@ -1,40 +1,22 @@
 #pragma once
 
-#include "platform/printer/NativePlacement.h"
-#include "printing/TemplateList.h"
+#include "printing/PrintTarget.h"
 
-#include <QRect>
 #include <QString>
 
+#include <optional>
 #include <vector>
-
-class QPrinter;
-class QWidget;
 
 namespace tess::imaging {
 class Layer;
 class LayeredImage;
 }
 
+namespace tess::printer {
+class PrintDocument;
+}
+
 namespace tess::printing {
-
-// One slot of a template and the card view whose current layer goes into it.
-struct SlotFill
-{
-    int slot = 1;                              ///< template layer, 1 and up
-    imaging::LayeredImage *source = nullptr;   ///< card view; never null in a job
-};
-
-// Everything that tells one print target from another: the job itself is the
-// same for all of them.
-struct PrintJobValues
-{
-    TemplateInfo templ;                             ///< file, exact layer count, missing message
-    std::vector<imaging::LayeredImage *> deselect;  ///< views whose selection is cleared first
-    std::vector<SlotFill> fills;                    ///< filled in this order
-    bool turn = false;                              ///< cards enter their slots a quarter turn counter-clockwise
-    printer::PrintMargins margins;                  ///< inches from the printable area's corner
-};
 
 // How a job ended. Only Failed carries an error, which the caller hands to the
 // application's default error report (tess::reportError); the other endings
@@ -44,9 +26,10 @@ struct PrintOutcome
     enum class Status {
         Printed,          ///< one document went to the printer
         TemplateMissing,  ///< message shown, application told to terminate
+        SheetRowInvalid,  ///< a sheet row lacks the sheet-row layout: message shown, application told to terminate
         Cancelled,        ///< printer dialog cancelled: nothing printed, nothing shown
-        WrongLayerCount,  ///< unreadable template or another layer count: nothing printed, nothing shown
-        Failed,           ///< the image layer or the printer failed; see error
+        WrongLayerCount,  ///< the template has another layer count: nothing printed, nothing shown
+        Failed,           ///< the template could not be read, or the image layer or the printer failed; see error
     };
 
     Status status = Status::Printed;
@@ -55,38 +38,46 @@ struct PrintOutcome
     bool operator==(const PrintOutcome &) const = default;
 };
 
-// The print job: loads a target's template, copies the card views named by the
-// target into its slots, fits them, flattens the template and prints it at its
-// native size on the printer the operator chose.
+// The print job: loads a target's template, copies the cards its routine names
+// into the template's slots, fits them, flattens the template and prints it at
+// its native size on the printer the operator chose. A routine of several pages
+// loads the template afresh for each and prints them as one document, asking
+// for the printer once.
 //
-// The printer belongs to the calling window and outlives every job, so the
-// operator's choices in the printer dialog hold from one print to the next; the
-// job itself sets no printer, paper, orientation, copies or duplex mode.
+// The job itself sets no printer, paper, orientation, copies or duplex mode:
+// whatever the operator chose in the printer dialog holds.
 //
-// The card views are changed only as printing needs: their selections are
-// cleared, they are flattened, and on a turning target each card is turned a
-// quarter turn and straight back, which restores it bit for bit.
+// The views are changed only as printing needs: their selections are cleared,
+// they are flattened at the routine's moment, on a turning target each card is
+// turned a quarter turn and straight back, which restores it bit for bit, and a
+// sheet row is left with the last slot layer it gave current.
+//
+// A job that cannot do its work whole prints nothing at all: not a blank or
+// partial card when there is no memory for a flatten, a turn or a fit, and not
+// the front of a duplex card alone when the back's page cannot follow it.
 class PrintJob
 {
 public:
-    PrintJob(QPrinter &printer, QWidget *parent);
+    explicit PrintJob(const CardSources &sources);
 
-    // One print of one target, in fixed steps: 1 template check, 2 deselect,
-    // 3 printer dialog, 4 template load, 5 layer-count test, 6 slot filling,
-    // 7 printing, 8 release. A missing template shows its message and asks the
-    // application to end before anything else happens.
-    PrintOutcome run(const PrintJobValues &target);
+    // One print of a routine. A missing template shows its message and asks the
+    // application to end before anything else of its page happens.
+    PrintOutcome run(const PrintRoutine &routine);
 
 private:
-    bool templatePresent(const PrintJobValues &target, const QString &path) const;
-    static void deselect(const PrintJobValues &target);
-    bool printerDialog();
-    static QString fillSlot(imaging::LayeredImage &templ, const SlotFill &fill, bool turn);
-    static QString copyTurned(imaging::Layer &slotLayer, imaging::LayeredImage &source);
-    QString print(imaging::LayeredImage &templ, const printer::PrintMargins &margins);
+    using Page = std::vector<SlotFill>;
 
-    QPrinter &m_printer;
-    QWidget *m_parent;
+    PrintOutcome runPage(const PrintRoutine &routine, size_t index, printer::PrintDocument &document);
+    std::optional<PrintOutcome> prepareViews(const PrintRoutine &routine, const Page &page, bool first);
+    bool templatePresent(const PrintRoutine &routine, const QString &path) const;
+    std::optional<PrintOutcome> checkSheetRows(const PrintRoutine &routine, const Page &page) const;
+    std::vector<imaging::LayeredImage *> views(const Page &page) const;
+    QString fillSlot(imaging::LayeredImage &templ, const SlotFill &fill, const PrintRoutine &routine) const;
+    static QString copyTurned(imaging::Layer &slotLayer, imaging::LayeredImage &source, SlotFit fit);
+    static QString addPage(imaging::LayeredImage &templ, const printer::PrintMargins &margins,
+                           printer::PrintDocument &document, bool first);
+
+    const CardSources &m_sources;
 };
 
 } // namespace tess::printing

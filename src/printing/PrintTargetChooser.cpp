@@ -3,9 +3,12 @@
 #include "platform/app/DesignUnits.h"
 #include "platform/app/Fonts.h"
 #include "platform/widgets/SpeedButton.h"
+#include "printing/PrintTarget.h"
 
 #include <QGroupBox>
 #include <QScreen>
+
+#include <map>
 
 namespace tess {
 
@@ -17,8 +20,12 @@ constexpr int kClientWidth = 609;
 constexpr int kClientHeight = 782;
 constexpr int kGroupFontPixels = 21;
 
+using printing::ChooserGroup;
+using printing::PrintTarget;
+
 struct Group
 {
+    ChooserGroup group;
     const char *name;
     const char *caption;
     QRect place;
@@ -26,41 +33,35 @@ struct Group
 };
 
 const Group kGroups[] = {
-    {"GroupBox1", "Print To Canon Printer (PVC Card)", QRect(8, 8, 593, 121), QColor(0xFF, 0x00, 0x00)},
-    {"GroupBox2", "Print To Epson Printer (PVC Card)", QRect(8, 144, 593, 281), QColor(0x00, 0x00, 0xFF)},
-    {"GroupBox3", "Print To Any Printer (Paper Only)", QRect(8, 440, 593, 121), QColor(0x80, 0x00, 0x00)},
-    {"GroupBox4", "Print To Duplex Printer", QRect(8, 576, 593, 121), QColor(0xFF, 0x00, 0x00)},
+    {ChooserGroup::CanonPrinter, "GroupBox1", "Print To Canon Printer (PVC Card)", QRect(8, 8, 593, 121),
+     QColor(0xFF, 0x00, 0x00)},
+    {ChooserGroup::EpsonPrinter, "GroupBox2", "Print To Epson Printer (PVC Card)", QRect(8, 144, 593, 281),
+     QColor(0x00, 0x00, 0xFF)},
+    {ChooserGroup::AnyPrinter, "GroupBox3", "Print To Any Printer (Paper Only)", QRect(8, 440, 593, 121),
+     QColor(0x80, 0x00, 0x00)},
+    {ChooserGroup::DuplexPrinter, "GroupBox4", "Print To Duplex Printer", QRect(8, 576, 593, 121),
+     QColor(0xFF, 0x00, 0x00)},
 };
 
-struct Target
+// The click handler named after each target's button.
+void (PrintTargetChooser::*handlerOf(PrintTarget target))()
 {
-    const char *name;
-    const char *caption;
-    int group; // index into kGroups
-    QRect place; // inside the group box
-    void (PrintTargetChooser::*handler)();
-};
-
-const Target kTargets[] = {
-    {"btnPrintFrontCanon", "Print Front Canon...", 0, QRect(17, 34, 264, 73),
-     &PrintTargetChooser::btnPrintFrontCanonClick},
-    {"btnPrintBackCanon", "Print Back Canon...", 0, QRect(311, 34, 264, 73),
-     &PrintTargetChooser::btnPrintBackCanonClick},
-    {"btnPrintFront", "Print Epson Front...", 1, QRect(17, 34, 264, 73), &PrintTargetChooser::btnPrintFrontClick},
-    {"btnPrintBack", "Print Epson Back...", 1, QRect(311, 34, 264, 73), &PrintTargetChooser::btnPrintBackClick},
-    {"btnPrintEpson3110Front", "Epson L3110 Front...", 1, QRect(17, 114, 264, 73),
-     &PrintTargetChooser::btnPrintEpson3110FrontClick},
-    {"btnPrintEpson3110Back", "Epson L3110 Back...", 1, QRect(311, 114, 264, 73),
-     &PrintTargetChooser::btnPrintEpson3110BackClick},
-    {"btnPrintEpson8050Front", "Epson L8050 Front...", 1, QRect(17, 195, 264, 73),
-     &PrintTargetChooser::btnPrintEpson8050FrontClick},
-    {"btnPrintEpson8050Back", "Epson L8050 Back...", 1, QRect(311, 195, 264, 73),
-     &PrintTargetChooser::btnPrintEpson8050BackClick},
-    {"btnPrintOnRozovaFormat", "Print Rozova/A4...", 2, QRect(17, 34, 264, 73),
-     &PrintTargetChooser::btnPrintOnRozovaFormatClick},
-    {"btnPrintBoth", "Print 4x6...", 2, QRect(311, 34, 264, 73), &PrintTargetChooser::btnPrintBothClick},
-    {"btnPrintDuplex", "Print Duplex...", 3, QRect(17, 34, 558, 73), &PrintTargetChooser::btnPrintDuplexClick},
-};
+    using T = PrintTargetChooser;
+    switch (target) {
+    case PrintTarget::CanonFront: return &T::btnPrintFrontCanonClick;
+    case PrintTarget::CanonBack: return &T::btnPrintBackCanonClick;
+    case PrintTarget::EpsonFront: return &T::btnPrintFrontClick;
+    case PrintTarget::EpsonBack: return &T::btnPrintBackClick;
+    case PrintTarget::RozovaA4: return &T::btnPrintOnRozovaFormatClick;
+    case PrintTarget::PhotoSheet4x6: return &T::btnPrintBothClick;
+    case PrintTarget::Duplex: return &T::btnPrintDuplexClick;
+    case PrintTarget::EpsonL3110Front: return &T::btnPrintEpson3110FrontClick;
+    case PrintTarget::EpsonL3110Back: return &T::btnPrintEpson3110BackClick;
+    case PrintTarget::EpsonL8050Front: return &T::btnPrintEpson8050FrontClick;
+    case PrintTarget::EpsonL8050Back: return &T::btnPrintEpson8050BackClick;
+    }
+    return nullptr;
+}
 
 // Text in `colour`, for a container and the buttons it holds.
 void setTextColour(QWidget &widget, const QColor &colour)
@@ -101,41 +102,41 @@ PrintTargetChooser::PrintTargetChooser(int closeTop, Qt::Edges closeAnchors, QWi
 
 void PrintTargetChooser::buildTargets()
 {
-    QGroupBox *groups[std::size(kGroups)];
-    for (size_t i = 0; i < std::size(kGroups); ++i) {
-        const Group &group = kGroups[i];
+    std::map<ChooserGroup, QGroupBox *> groups;
+    for (const Group &group : kGroups) {
         auto *box = new QGroupBox(QString::fromLatin1(group.caption), this);
         box->setObjectName(QLatin1String(group.name));
         box->setFont(app::tahoma(fromDesign(kGroupFontPixels)));
         setTextColour(*box, group.colour);
         box->setGeometry(fromDesign(group.place));
-        groups[i] = box;
+        groups[group.group] = box;
     }
-    for (const Target &target : kTargets) {
-        auto *button = new widgets::SpeedButton(QString::fromLatin1(target.caption), groups[target.group]);
-        button->setObjectName(QLatin1String(target.name));
-        button->setGeometry(fromDesign(target.place));
-        connect(button, &widgets::SpeedButton::clicked, this, target.handler);
+    for (const printing::PrintTargetInfo &target : printing::printTargets()) {
+        const printing::ChooserButton &look = target.button;
+        auto *button = new widgets::SpeedButton(QString::fromLatin1(look.caption), groups.at(look.group));
+        button->setObjectName(QLatin1String(look.name));
+        button->setGeometry(fromDesign(look.place));
+        connect(button, &widgets::SpeedButton::clicked, this, handlerOf(target.target));
     }
 }
 
-void PrintTargetChooser::choose(int code)
+void PrintTargetChooser::choose(PrintTarget target)
 {
-    PrintTo = code;
+    PrintTo = printing::printToCode(target);
     accept();
 }
 
-void PrintTargetChooser::btnPrintFrontCanonClick() { choose(1); }
-void PrintTargetChooser::btnPrintBackCanonClick() { choose(2); }
-void PrintTargetChooser::btnPrintFrontClick() { choose(3); }
-void PrintTargetChooser::btnPrintBackClick() { choose(4); }
-void PrintTargetChooser::btnPrintOnRozovaFormatClick() { choose(5); }
-void PrintTargetChooser::btnPrintBothClick() { choose(6); }
-void PrintTargetChooser::btnPrintDuplexClick() { choose(7); }
-void PrintTargetChooser::btnPrintEpson3110FrontClick() { choose(8); }
-void PrintTargetChooser::btnPrintEpson3110BackClick() { choose(9); }
-void PrintTargetChooser::btnPrintEpson8050FrontClick() { choose(10); }
-void PrintTargetChooser::btnPrintEpson8050BackClick() { choose(11); }
+void PrintTargetChooser::btnPrintFrontCanonClick() { choose(PrintTarget::CanonFront); }
+void PrintTargetChooser::btnPrintBackCanonClick() { choose(PrintTarget::CanonBack); }
+void PrintTargetChooser::btnPrintFrontClick() { choose(PrintTarget::EpsonFront); }
+void PrintTargetChooser::btnPrintBackClick() { choose(PrintTarget::EpsonBack); }
+void PrintTargetChooser::btnPrintOnRozovaFormatClick() { choose(PrintTarget::RozovaA4); }
+void PrintTargetChooser::btnPrintBothClick() { choose(PrintTarget::PhotoSheet4x6); }
+void PrintTargetChooser::btnPrintDuplexClick() { choose(PrintTarget::Duplex); }
+void PrintTargetChooser::btnPrintEpson3110FrontClick() { choose(PrintTarget::EpsonL3110Front); }
+void PrintTargetChooser::btnPrintEpson3110BackClick() { choose(PrintTarget::EpsonL3110Back); }
+void PrintTargetChooser::btnPrintEpson8050FrontClick() { choose(PrintTarget::EpsonL8050Front); }
+void PrintTargetChooser::btnPrintEpson8050BackClick() { choose(PrintTarget::EpsonL8050Back); }
 
 void PrintTargetChooser::btnCloseClick()
 {

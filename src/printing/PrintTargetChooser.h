@@ -4,11 +4,14 @@
 
 namespace tess {
 
+namespace printing {
+enum class PrintTarget;
+}
 namespace widgets {
 class SpeedButton;
 }
 
-// The "Print To..." window: eleven print targets in four groups and a
+// The "Print To..." window: the eleven print targets in four groups and a
 // Close/Cancel button. A target button stores its print target code in PrintTo
 // and ends the modal run with Accepted; Close/Cancel, the title bar's close box
 // and Escape end it with Rejected and leave PrintTo at 0.
@@ -50,7 +53,7 @@ protected:
 
 private:
     void buildTargets();
-    void choose(int code);
+    void choose(printing::PrintTarget target);
 
     widgets::SpeedButton *m_close = nullptr;
     Qt::Edges m_closeAnchors;

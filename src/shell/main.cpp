@@ -1,14 +1,16 @@
 #include "platform/app/Fonts.h"
+#include "platform/dialogs/Application.h"
 #include "shell/MainForm.h"
 #include "shell/Pictures.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    // An error no handler catches is shown in a message box, and the program goes on.
+    tess::Application application(argc, argv);
     // The name, not the display name: Qt would append a display name to every window title.
     QApplication::setApplicationName(QStringLiteral("Tessaron"));
+    // Where the user's settings go (the folders the file dialogs were last used in).
+    QApplication::setOrganizationName(QStringLiteral("Tessaron"));
     tess::app::registerTahoma();
     // Our windows set their own design sizes; the standard dialogs keep the
     // desktop's reading size in Tahoma.

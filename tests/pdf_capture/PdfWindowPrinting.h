@@ -12,7 +12,9 @@ namespace pdfwindowprint {
 
 // The templates the window's print targets load.
 inline const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLiteral("cspf001b.dat"),
-                                    QStringLiteral("psl800.dat"), QStringLiteral("psl8001.dat")};
+                                    QStringLiteral("cspf001c.dat"), QStringLiteral("psl800.dat"),
+                                    QStringLiteral("psl8001.dat"), QStringLiteral("df001.dat"),
+                                    QStringLiteral("tdp1001.dat")};
 
 // "Print To..." answered by a click on one of its target buttons, as the operator gives it.
 inline ScriptedDialogs::ExecHandler chooseTarget(const QString &button)

@@ -1,6 +1,7 @@
 #include "PdfWindowTesting.h"
 
 #include "CardPdf.h"
+#include "ClickControl.h"
 #include "ImageCompare.h"
 #include "MiniPdf.h"
 #include "ScriptedDialogs.h"
@@ -66,15 +67,7 @@ std::optional<QRect> box(const QWidget &window, int handle)
 
 void click(const QWidget &window, const char *name)
 {
-    auto *button = control<QAbstractButton>(window, name);
-    if (!button) {
-        qWarning("no button %s", name);
-        return;
-    }
-    if (button->isVisible())
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        button->click();
+    testenv::clickControl(window, name);
 }
 
 void openPdf(const QWidget &window, ScriptedDialogs &dialogs, const QString &path)

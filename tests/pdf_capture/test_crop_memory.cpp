@@ -1,24 +1,24 @@
 #include "pdf_capture/CropMemory.h"
 #include "platform/app/AppFolder.h"
 
+#include "Privileges.h"
+#include "SkipOrFail.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
-#include <functional>
-
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tess::pdfcapture;
 
 using testenv::contentOf;
+using testenv::kCannotDropPrivileges;
+using testenv::runWithoutPrivileges;
 using testenv::writeFile;
 
 namespace {
@@ -27,35 +27,6 @@ QList<int> flat(const CardRectPair &r)
 {
     return {r.front.left, r.front.top, r.front.width, r.front.height,
             r.back.left, r.back.top, r.back.width, r.back.height};
-}
-
-constexpr int kCannotDropPrivileges = 100;
-constexpr int kAbnormalEnd = 101;
-
-// Runs `attempt` where file permissions apply. Root ignores them, so under root
-// the attempt runs in a child process that has become the unprivileged user
-// "nobody" (which also drops every capability). Returns the attempt's result.
-int runWithoutPrivileges(const std::function<int()> &attempt)
-{
-    if (::geteuid() != 0)
-        return attempt();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return kCannotDropPrivileges;
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
-            || ::setresuid(kNobody, kNobody, kNobody) != 0 || ::geteuid() != kNobody)
-            ::_exit(kCannotDropPrivileges);
-        // _exit: the child must not run the parent's exit handlers.
-        ::_exit(attempt());
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return kAbnormalEnd;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kAbnormalEnd;
 }
 
 } // namespace
@@ -69,8 +40,8 @@ private Q_SLOTS:
     void read();
     void writeThenRead();
     void fileIsNamedAfterTheExecutable();
-    void failedWriteLeavesTheFileWhole_data();
-    void failedWriteLeavesTheFileWhole();
+    void writeWherePermissionsApply_data();
+    void writeWherePermissionsApply();
 };
 
 void TestCropMemory::read_data()
@@ -126,23 +97,26 @@ void TestCropMemory::fileIsNamedAfterTheExecutable()
     QCOMPARE(CropMemory().path(), dir.filePath(QStringLiteral("test_crop_memory.ini")));
 }
 
-void TestCropMemory::failedWriteLeavesTheFileWhole_data()
+void TestCropMemory::writeWherePermissionsApply_data()
 {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<int>("fileMode");
-    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("fileMode"); // 0: no file
+    QTest::addColumn<bool>("written");
 
-    QTest::newRow("read-only folder") << 0555 << 0644 << true;
-    QTest::newRow("read-only file") << 0777 << 0444 << true;
+    // The program's folder may be closed to the operator while its INI file is
+    // open: the file is then rewritten in place.
+    QTest::newRow("writable file in a read-only folder") << 0555 << 0666 << true;
+    QTest::newRow("no file in a read-only folder") << 0555 << 0 << false;
+    QTest::newRow("read-only file") << 0777 << 0444 << false;
     // Writable but not readable: replacing it would lose what it holds.
     QTest::newRow("write-only file") << 0777 << 0222 << false;
 }
 
-void TestCropMemory::failedWriteLeavesTheFileWhole()
+void TestCropMemory::writeWherePermissionsApply()
 {
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);
-    QFETCH(bool, readable);
+    QFETCH(bool, written);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -150,9 +124,11 @@ void TestCropMemory::failedWriteLeavesTheFileWhole()
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/tessaron.ini");
     const QByteArray before("; boxes\r\n[Loc]\r\nFLeft=1\r\nFTop=2\r\n\r\n[Other]\r\nX=3\r\n");
-    QVERIFY(writeFile(path, before));
+    if (fileMode) {
+        QVERIFY(writeFile(path, before));
+        QVERIFY(::chmod(qPrintable(path), mode_t(fileMode)) == 0);
+    }
     QVERIFY(::chmod(qPrintable(dir.path()), 0755) == 0);
-    QVERIFY(::chmod(qPrintable(path), mode_t(fileMode)) == 0);
     QVERIFY(::chmod(qPrintable(folder), mode_t(folderMode)) == 0);
     const auto restorePermissions = [&] {
         ::chmod(qPrintable(folder), 0755);
@@ -163,7 +139,8 @@ void TestCropMemory::failedWriteLeavesTheFileWhole()
     enum { kFailedWithReason, kWritten, kFailedSilently, kNotAsArranged };
     const int outcome = runWithoutPrivileges([&] {
         // Proves the permissions hold for this process before blaming the write.
-        if (QFile(path).open(QIODevice::ReadOnly) != readable)
+        if (QFile(path).open(QIODevice::ReadOnly) != bool(fileMode & 0444)
+            || QTemporaryFile(folder + QStringLiteral("/probe")).open() != bool(folderMode & 0222))
             return int(kNotAsArranged);
         QString error;
         if (CropMemory(path).write(CardSide::Front, {100, 200, 300, 400}, &error))
@@ -171,13 +148,16 @@ void TestCropMemory::failedWriteLeavesTheFileWhole()
         return int(error.isEmpty() ? kFailedSilently : kFailedWithReason);
     });
     if (outcome == kCannotDropPrivileges)
-        QSKIP("cannot become an unprivileged user here");
-    QCOMPARE(outcome, int(kFailedWithReason));
+        TESS_SKIP_OR_FAIL("cannot become an unprivileged user here");
+    QCOMPARE(outcome, int(written ? kWritten : kFailedWithReason));
 
     restorePermissions();
-    QCOMPARE(contentOf(path), before);
+    const QByteArray after = written
+        ? QByteArray("; boxes\r\n[Loc]\r\nFLeft=100\r\nFTop=200\r\nFWidth=300\r\nFHeight=400\r\n\r\n[Other]\r\nX=3\r\n")
+        : before;
+    QCOMPARE(contentOf(path), fileMode ? after : QByteArray());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("tessaron.ini")});
+             fileMode ? QStringList{QStringLiteral("tessaron.ini")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCropMemory)

@@ -6,6 +6,7 @@
 #include "CardPdf.h"
 #include "MiniPdf.h"
 #include "PdfWindowTesting.h"
+#include "SkipOrFail.h"
 
 #include "platform/views/VectorView.h"
 #include "platform/widgets/SpeedButton.h"
@@ -115,7 +116,7 @@ void TestPdfOpen::passwords()
     QFETCH(int, prompts);
     QFETCH(bool, rendered);
     if (file == QLatin1String("locked.pdf") && !cardpdf::haveQpdf())
-        QSKIP("qpdf is not installed");
+        TESS_SKIP_OR_FAIL("qpdf is not installed");
 
     showForm();
     if (prompts > 0)
@@ -162,7 +163,7 @@ void TestPdfOpen::passwords()
 void TestPdfOpen::emptyPasswordAskedAgain()
 {
     if (!cardpdf::haveQpdf())
-        QSKIP("qpdf is not installed");
+        TESS_SKIP_OR_FAIL("qpdf is not installed");
     m_w->dialogs.execAnswers.push_back([](QDialog &dialog) {
         auto *prompt = qobject_cast<tess::TfrmPassword *>(&dialog);
         if (!prompt)

@@ -8,11 +8,13 @@
 #include "PdfWindowTesting.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include "platform/views/ImageView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTest>
@@ -20,17 +22,11 @@
 using namespace pdfwindow;
 using namespace pdfwindowprint;
 using namespace printjobtest;
-using tess::printer::PrintMargins;
-
-Q_DECLARE_METATYPE(tess::printer::PrintMargins)
 
 namespace {
 
 const QString kNoCardMessage = QStringLiteral("Please first load an Aadhar Card or any document to Print");
 constexpr QRgb kPasted = qRgb(255, 0, 255);
-constexpr PrintMargins kNoMargins{};
-constexpr PrintMargins kEpsonTray{0, -0.1, 0, 0};
-constexpr PrintMargins kPhotoSheet{0.01, 0, 0, 0};
 
 // A small region pasted into the face's top-left corner, where no probe of
 // the printed card looks, as "Add Selected =>" leaves it: a layer of its own.
@@ -39,6 +35,18 @@ void pasteIntoCorner(tess::views::ImageView &card)
     QImage patch(10, 10, QImage::Format_RGB888);
     patch.fill(QColor(kPasted));
     card.image().addLayer(tess::imaging::Layer(patch));
+}
+
+// "&Print" with `button` chosen in "Print To...", or else the window's hidden
+// button of that name clicked.
+void printWith(tess::TfrmPrintFromPDF &form, ScriptedDialogs &dialogs, const QString &button, bool chosen)
+{
+    if (chosen) {
+        dialogs.execAnswers.push_back(chooseTarget(button));
+        click(form, "btnPrint");
+    } else {
+        click(form, qPrintable(button));
+    }
 }
 
 } // namespace
@@ -53,9 +61,12 @@ private Q_SLOTS:
 
     void printsFacesIntoSlots_data();
     void printsFacesIntoSlots();
+    void printsSheetRowsAndDuplex_data();
+    void printsSheetRowsAndDuplex();
     void printerChoiceHoldsBetweenPrints();
     void nothingToPrint();
-    void printerFailureIsReported();
+    void failureIsReported_data();
+    void failureIsReported();
 
 private:
     void openCard();
@@ -94,26 +105,14 @@ void TestPdfWindowPrint::printsFacesIntoSlots_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("chosen"); // in "Print To..."; else the window's hidden button of that name
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("templateFile");
-    QTest::addColumn<int>("frontSlot"); // 0: the front is not printed
-    QTest::addColumn<int>("backSlot");
-    QTest::addColumn<bool>("turned");
-    QTest::addColumn<PrintMargins>("margins");
 
-    QTest::newRow("Print: Epson front") << "btnPrintFront" << true << 3 << "psl800.dat" << 1 << 0 << false
-                                        << kEpsonTray;
-    QTest::newRow("Print: Epson L3110 back") << "btnPrintEpson3110Back" << true << 9 << "cspf001b.dat" << 0 << 1
-                                             << true << kNoMargins;
-    QTest::newRow("hidden Canon front") << "btnPrintFrontCanon" << false << 1 << "cspf001.dat" << 1 << 0 << true
-                                        << kNoMargins;
-    QTest::newRow("hidden Canon back") << "btnPrintBackCanon" << false << 2 << "cspf001.dat" << 0 << 1 << true
-                                       << kNoMargins;
-    QTest::newRow("hidden Epson front") << "btnPrintFront" << false << 3 << "psl800.dat" << 1 << 0 << false
-                                        << kEpsonTray;
-    QTest::newRow("hidden Epson back") << "btnPrintBack" << false << 4 << "psl800.dat" << 0 << 1 << false
-                                       << kEpsonTray;
-    QTest::newRow("hidden 4x6") << "btnPrintBoth" << false << 6 << "psl8001.dat" << 1 << 2 << false
-                                << kPhotoSheet;
+    QTest::newRow("Print: Epson front") << "btnPrintFront" << true << 3;
+    QTest::newRow("Print: Epson L3110 back") << "btnPrintEpson3110Back" << true << 9;
+    QTest::newRow("hidden Canon front") << "btnPrintFrontCanon" << false << 1;
+    QTest::newRow("hidden Canon back") << "btnPrintBackCanon" << false << 2;
+    QTest::newRow("hidden Epson front") << "btnPrintFront" << false << 3;
+    QTest::newRow("hidden Epson back") << "btnPrintBack" << false << 4;
+    QTest::newRow("hidden 4x6") << "btnPrintBoth" << false << 6;
 }
 
 void TestPdfWindowPrint::printsFacesIntoSlots()
@@ -121,12 +120,11 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
     QFETCH(QString, button);
     QFETCH(bool, chosen);
     QFETCH(int, code);
-    QFETCH(QString, templateFile);
-    QFETCH(int, frontSlot);
-    QFETCH(int, backSlot);
-    QFETCH(bool, turned);
-    QFETCH(PrintMargins, margins);
 
+    const targetvalues::Target &target = targetvalues::target(code);
+    const QString templateFile = QString::fromLatin1(target.pdf.templateFile);
+    const int frontSlot = targetvalues::slotOf(target.pdf, true);
+    const int backSlot = targetvalues::slotOf(target.pdf, false);
     tess::TfrmPrintFromPDF &form = *m_w->form;
     ScriptedDialogs &dialogs = m_w->dialogs;
     openCard();
@@ -134,12 +132,7 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
         pasteIntoCorner(*cardView(form, front));
     const QString pdf = m_docs.filePath(QStringLiteral("page-%1-%2.pdf").arg(code).arg(chosen));
     dialogs.printerAnswers.push_back(choosePdfFile(pdf));
-    if (chosen) {
-        dialogs.execAnswers.push_back(chooseTarget(button));
-        click(form, "btnPrint");
-    } else {
-        click(form, qPrintable(button));
-    }
+    printWith(form, dialogs, button, chosen);
 
     QCOMPARE(dialogs.messages, QStringList());
     QCOMPARE(dialogs.execTitles, chosen ? QStringList{QStringLiteral("Print To...")} : QStringList());
@@ -153,8 +146,8 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
         const TemplateSlot where = templateSlot(appFile(templateFile), slot);
         QVERIFY(!where.rect.isEmpty());
         const Quarters card = cardQuarters(front);
-        const QString placed =
-            checkCard(page, printedSlot(where, margins), turned ? turnedCounterClockwise(card) : card);
+        const QString placed = checkCard(page, printedSlot(where, target.margins),
+                                         target.turn ? turnedCounterClockwise(card) : card);
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
     }
 
@@ -167,6 +160,58 @@ void TestPdfWindowPrint::printsFacesIntoSlots()
         QCOMPARE(face.layer(0).bitmap().size(), (front ? cardpdf::kFront : cardpdf::kBack).size());
         if (flattened)
             QCOMPARE(face.layer(0).bitmap().pixel(5, 5), kPasted);
+    }
+}
+
+void TestPdfWindowPrint::printsSheetRowsAndDuplex_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("chosen"); // in "Print To..."; else the window's hidden button of that name
+    QTest::addColumn<int>("code");
+    // "page:slot=card" for each card to find, F the front and B the back, with
+    // "@WxH" when it is drawn at that size from the slot's corner.
+    QTest::addColumn<QString>("printed");
+
+    // "Set L #1 =>" and "Set R #2 =>" bring each 998 x 615 face to its row slot's
+    // width, 1011 x 623, which the A4 sheet's slots of 1011 x 638 show as it is.
+    QTest::newRow("Print: Rozova/A4") << "btnPrintOnRozovaFormat" << true << 5 << "1:1=F@1011x623 1:4=B@1011x623";
+    QTest::newRow("hidden Rozova/A4") << "btnPrintOnRozovaFormat" << false << 5 << "1:1=F@1011x623 1:4=B@1011x623";
+    QTest::newRow("Print: Epson L8050 front") << "btnPrintEpson8050Front" << true << 10 << "1:1=F";
+    QTest::newRow("Print: Epson L8050 back") << "btnPrintEpson8050Back" << true << 11 << "1:2=B";
+    QTest::newRow("Print: Duplex") << "btnPrintDuplex" << true << 7 << "1:1=F 2:1=B";
+}
+
+// The front set into row 1's left slot and the back into row 2's right slot;
+// each target prints the cards it takes from the rows, or the faces.
+void TestPdfWindowPrint::printsSheetRowsAndDuplex()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, chosen);
+    QFETCH(int, code);
+    QFETCH(QString, printed);
+
+    const targetvalues::Target &target = targetvalues::target(code);
+    tess::TfrmPrintFromPDF &form = *m_w->form;
+    ScriptedDialogs &dialogs = m_w->dialogs;
+    openCard();
+    click(form, "btnAddFrontLeft1");
+    click(form, "btnAddBackRight2");
+    const QString pdf = m_docs.filePath(QStringLiteral("rows-%1-%2.pdf").arg(code).arg(chosen));
+    dialogs.printerAnswers.push_back(code == 5 ? choosePdfFile(pdf, kA4) : choosePdfFile(pdf));
+    printWith(form, dialogs, button, chosen);
+
+    QCOMPARE(dialogs.messages, QStringList());
+    QCOMPARE(dialogs.printerDialogs, 1);
+    QCOMPARE(form.PrintTo, chosen ? code : 0);
+    const std::vector<PrintedCard> cards = printedCards(printed);
+    QCOMPARE(printedpages::pageCount(pdf), pagesOf(cards));
+    const std::vector<TemplateSlot> layout = templateSlots(appFile(QString::fromLatin1(target.pdf.templateFile)));
+    for (const PrintedCard &card : cards) {
+        const Quarters quarters = cardQuarters(card.front);
+        const QString placed = checkSlot(printedpages::renderPage(pdf, card.page, kRenderDpi), layout, card.slot,
+                                         target.turn ? turnedCounterClockwise(quarters) : quarters, target.margins,
+                                         card.drawn);
+        QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("page %1, %2").arg(card.page + 1).arg(placed)));
     }
 }
 
@@ -223,7 +268,7 @@ void TestPdfWindowPrint::printerChoiceHoldsBetweenPrints()
     QVERIFY(!fullPage);
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
     const TemplateSlot where = templateSlot(appFile(QStringLiteral("psl800.dat")), 1);
-    const QString placed = checkCard(page, printedSlot(where, kEpsonTray), cardQuarters(false));
+    const QString placed = checkCard(page, printedSlot(where, targetvalues::target(4).margins), cardQuarters(false));
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
 }
 
@@ -238,24 +283,50 @@ void TestPdfWindowPrint::nothingToPrint()
     QCOMPARE(form.PrintTo, 0);
 }
 
-// A printer that fails reaches the operator as the application's error report,
-// and the window goes on.
-void TestPdfWindowPrint::printerFailureIsReported()
+// A printer that fails, or a template that is there but cannot be read,
+// reaches the operator through the application's error report, naming the file
+// at fault; nothing is printed and the window goes on.
+void TestPdfWindowPrint::failureIsReported_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("fault"); // "printer" or "template"
+
+    QTest::newRow("printer cannot write") << "btnPrintEpson3110Front" << 8 << "printer";
+    QTest::newRow("template cannot be read") << "btnPrintBoth" << 6 << "template";
+}
+
+void TestPdfWindowPrint::failureIsReported()
+{
+    QFETCH(QString, button);
+    QFETCH(int, code);
+    QFETCH(QString, fault);
+
     tess::TfrmPrintFromPDF &form = *m_w->form;
     ScriptedDialogs &dialogs = m_w->dialogs;
     openCard();
-    const QString unwritable = m_docs.filePath(QStringLiteral("no such folder/page.pdf"));
-    dialogs.printerAnswers.push_back(choosePdfFile(unwritable));
-    dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintEpson3110Front")));
+    QString output = m_docs.filePath(QStringLiteral("failed-%1.pdf").arg(code));
+    QString named = output;
+    if (fault == u"printer") {
+        output = named = m_docs.filePath(QStringLiteral("no such folder/page.pdf"));
+    } else {
+        named = appFile(QString::fromLatin1(targetvalues::target(code).pdf.templateFile));
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("8BPS, but no layered image follows");
+    }
+    dialogs.printerAnswers.push_back(choosePdfFile(output));
+    dialogs.execAnswers.push_back(chooseTarget(button));
 
     click(form, "btnPrint");
 
-    QCOMPARE(form.PrintTo, 8);
+    QCOMPARE(form.PrintTo, code);
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.front().contains(unwritable), qPrintable(dialogs.messages.front()));
+    QVERIFY2(dialogs.messages.front().contains(named), qPrintable(dialogs.messages.front()));
+    QCOMPARE(dialogs.terminateRequests, 0);
+    QVERIFY(!QFile::exists(output));
     QVERIFY(form.isVisible());
-    // The face came back upright from the turn the failed job gave it.
+    // A face turned by a job that then failed came back upright.
     QCOMPARE(faceBitmap(form, true).size(), cardpdf::kFront.size());
 }
 

@@ -8,6 +8,8 @@
 #include "PdfWindowTesting.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
+#include "SkipOrFail.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -45,8 +47,9 @@ void TestPdfWindowPrintCups::initTestCase()
 
 void TestPdfWindowPrintCups::printsThroughQueue()
 {
-    if (QPrinterInfo::printerInfo(kQueue).isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
 
     QTemporaryDir docs;
     QVERIFY(docs.isValid());
@@ -90,7 +93,7 @@ void TestPdfWindowPrintCups::printsThroughQueue()
     layout.setUnits(QPageLayout::Point);
     const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
     const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
-    const tess::printer::PrintMargins photoSheet{0.01, 0, 0, 0};
+    const tess::printer::PrintMargins photoSheet = targetvalues::target(6).margins;
     const QString templ = w.folder.filePath(QStringLiteral("psl8001.dat"));
     for (const auto &[slot, front] : {std::pair{1, true}, std::pair{2, false}}) {
         const QRect where =

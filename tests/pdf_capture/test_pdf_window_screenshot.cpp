@@ -7,6 +7,7 @@
 #include "CardPdf.h"
 #include "PdfWindowTesting.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 
 #include "platform/app/Fonts.h"
 #include "platform/views/VectorView.h"
@@ -55,7 +56,7 @@ void drag(tess::views::ImageView &view, QPoint from, QPoint to)
 void TestPdfWindowScreenshot::screenshot()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X display");
+        TESS_SKIP_OR_FAIL("needs an X display");
 
     pdfwindow::AppFolder folder;
     QVERIFY(folder.isValid());
@@ -89,7 +90,7 @@ void TestPdfWindowScreenshot::screenshot()
 void TestPdfWindowScreenshot::screenshotAfterEditing()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X display");
+        TESS_SKIP_OR_FAIL("needs an X display");
 
     pdfwindow::AppFolder folder;
     QVERIFY(folder.isValid());
@@ -140,7 +141,7 @@ void TestPdfWindowScreenshot::screenshotAfterEditing()
 
 int main(int argc, char *argv[])
 {
-    // Without a display the xcb platform cannot start; the test then skips.
+    // Without a display the xcb platform cannot start; the test then skips (fails in CI).
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTransform>
 
 using namespace pdfwindow;
 using tess::views::ImageView;
@@ -226,7 +227,7 @@ void TestPdfWindowTools::mobileNumber()
         const tess::imaging::Layer &text = front.layer(1);
         QImage expected = tess::pdfcapture::renderTextLayer(QStringLiteral("987654321"));
         if (vertical)
-            expected = tess::imaging::rotatedQuarterTurns(expected, 1);
+            expected = expected.transformed(QTransform().rotate(-90));
         const QString same = compareImages(text.bitmap().convertToFormat(expected.format()), expected);
         QVERIFY2(same.isEmpty(), qPrintable(QLatin1String(button) + QLatin1String(": ") + same));
         QCOMPARE(text.PosX(), faceWidth - text.Width() - 25);

@@ -6,11 +6,12 @@
 #include "CardPdf.h"
 #include "PdfWindowTesting.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 #include "TestEnv.h"
 
 #include "platform/app/Fonts.h"
 #include "platform/views/VectorView.h"
-#include "platform/widgets/AnchorLayout.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "shell/MainForm.h"
 
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 using namespace pdfwindow;
 using tess::TfrmPrintFromPDF;
@@ -31,6 +33,16 @@ using tess::widgets::SpeedButton;
 namespace {
 
 constexpr QSize kDesignClient(968, 616);
+
+// How a control follows the window when it grows.
+enum Follows {
+    Stays,         ///< the top row
+    FollowsRight,  ///< the right-hand columns
+    FollowsCorner, ///< "&Print" and "&Close"
+    FollowsBottom, ///< the page view's tools
+    Stretches,     ///< the page view
+    Widens,        ///< the file name, up to the web-page picture
+};
 const QStringList kRows{"ieVavoruVarid01", "ieVavoruVarid02", "ieVavoruVarid03", "ieVavoruVarid04",
                         "ieVavoruVarid05"};
 
@@ -65,10 +77,12 @@ private Q_SLOTS:
     void initialState();
     void controls_data();
     void controls();
+    void fileNameLabelGrowsUpToThePicture();
     void fontsAndColours_data();
     void fontsAndColours();
     void hiddenControls();
     void picturesDrawSomething();
+    void missingRowLayout_data();
     void missingRowLayout();
     void minimisingMinimisesTheWholeProgram();
     void fitAndOneToOne();
@@ -173,67 +187,66 @@ void TestPrintFromPdf::controls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption"); // the hint of a button showing only a picture
     QTest::addColumn<QRect>("place");
-    QTest::addColumn<int>("anchors");
+    QTest::addColumn<int>("follows");
 
-    using namespace tess::widgets;
     const struct
     {
         const char *name;
         const char *caption;
         QRect place;
-        Anchors anchors;
+        Follows follows;
     } rows[] = {
-        {"btnOpenPDF", "&Open PDF File...", {7, 39, 174, 27}, AnchorTopLeft},
-        {"Zoom1", "1:1", {6, 70, 60, 21}, AnchorTopLeft},
-        {"Fit1", "Fit", {71, 70, 60, 21}, AnchorTopLeft},
-        {"cboPresets", "", {199, 71, 111, 20}, AnchorTopLeft},
-        {"ievMain", "", {7, 96, 278, 461}, AnchorAll},
-        {"btnMoveTool", "Move Tool", {7, 569, 50, 40}, AnchorBottomLeft},
-        {"btnScrollTool", "Scroll Tool", {61, 569, 50, 40}, AnchorBottomLeft},
-        {"btnSelectTool", "Selection Tool", {115, 569, 50, 40}, AnchorBottomLeft},
-        {"btnExtractFront", "Extract Front -->", {297, 117, 110, 27}, AnchorTopRight},
-        {"btnAdjustFront", "Light/Dark Front...", {295, 148, 110, 26}, AnchorTopRight},
-        {"btnCloneFront", "Stamp/Clone Front", {296, 178, 111, 28}, AnchorTopRight},
-        {"btnRotateFront", "Rotate Front...", {295, 212, 111, 28}, AnchorTopRight},
-        {"btnTransferSelectedToFront", "Add Selected =>", {295, 249, 111, 28}, AnchorTopRight},
-        {"btnExtractBack", "Extract Back -->", {297, 350, 110, 26}, AnchorTopRight},
-        {"btnAdjustBack", "Light/Dark Back...", {295, 380, 110, 26}, AnchorTopRight},
-        {"btnRotateBack", "Rotate Back...", {296, 411, 110, 26}, AnchorTopRight},
-        {"btnTransferSelectedToBack", "Add Selected =>", {295, 456, 111, 28}, AnchorTopRight},
-        {"ieFront", "", {411, 96, 253, 190}, AnchorTopRight},
-        {"btnMoveToolFront", "Move Tool", {562, 290, 30, 30}, AnchorTopRight},
-        {"btnScrollToolFront", "Scroll Tool", {596, 290, 30, 30}, AnchorTopRight},
-        {"btnSelectToolFront", "Selection Tool", {630, 290, 30, 30}, AnchorTopRight},
-        {"btnEmptyFront", "Empty Front", {412, 291, 111, 30}, AnchorTopRight},
-        {"ieBack", "", {411, 332, 253, 191}, AnchorTopRight},
-        {"btnMoveToolBack", "Move Tool", {562, 529, 30, 30}, AnchorTopRight},
-        {"btnScrollToolBack", "Scroll Tool", {596, 529, 30, 30}, AnchorTopRight},
-        {"btnSelectToolBack", "Selection Tool", {630, 529, 30, 30}, AnchorTopRight},
-        {"btnEmptyBack", "Empty Back", {412, 529, 111, 30}, AnchorTopRight},
-        {"btnAddFrontLeft1", "Set L #1 =>", {667, 96, 62, 26}, AnchorTopRight},
-        {"btnAddFrontRight1", "Set R #1 =>", {667, 128, 62, 26}, AnchorTopRight},
-        {"btnAddToRozovaSeheet", "Set =>", {667, 261, 62, 26}, AnchorTopRight},
-        {"btnRemoveFromRozovaSeheet", "<= Unset", {667, 295, 62, 26}, AnchorTopRight},
-        {"btnAddBackLeft2", "Set L #2 =>", {667, 332, 62, 26}, AnchorTopRight},
-        {"btnAddBackRight2", "Set R #2 =>", {667, 364, 62, 26}, AnchorTopRight},
-        {"ieVavoruVarid01", "", {736, 96, 217, 78}, AnchorTopRight},
-        {"ieVavoruVarid02", "", {736, 189, 217, 78}, AnchorTopRight},
-        {"ieVavoruVarid03", "", {736, 282, 217, 78}, AnchorTopRight},
-        {"ieVavoruVarid04", "", {736, 375, 217, 78}, AnchorTopRight},
-        {"ieVavoruVarid05", "", {736, 468, 217, 78}, AnchorTopRight},
-        {"shpRect", "", {731, 91, 226, 88}, AnchorTopRight},
-        {"imgOpenAadharSite", "", {873, 3, 87, 56}, AnchorTopRight},
-        {"btnPrint", "&Print", {708, 570, 132, 39}, AnchorBottomRight},
-        {"btnClose", "&Close", {855, 570, 106, 39}, AnchorBottomRight},
+        {"btnOpenPDF", "&Open PDF File...", {7, 39, 174, 27}, Stays},
+        {"Zoom1", "1:1", {6, 70, 60, 21}, Stays},
+        {"Fit1", "Fit", {71, 70, 60, 21}, Stays},
+        {"cboPresets", "", {199, 71, 111, 20}, Stays},
+        {"ievMain", "", {7, 96, 278, 461}, Stretches},
+        {"btnMoveTool", "Move Tool", {7, 569, 50, 40}, FollowsBottom},
+        {"btnScrollTool", "Scroll Tool", {61, 569, 50, 40}, FollowsBottom},
+        {"btnSelectTool", "Selection Tool", {115, 569, 50, 40}, FollowsBottom},
+        {"btnExtractFront", "Extract Front -->", {297, 117, 110, 27}, FollowsRight},
+        {"btnAdjustFront", "Light/Dark Front...", {295, 148, 110, 26}, FollowsRight},
+        {"btnCloneFront", "Stamp/Clone Front", {296, 178, 111, 28}, FollowsRight},
+        {"btnRotateFront", "Rotate Front...", {295, 212, 111, 28}, FollowsRight},
+        {"btnTransferSelectedToFront", "Add Selected =>", {295, 249, 111, 28}, FollowsRight},
+        {"btnExtractBack", "Extract Back -->", {297, 350, 110, 26}, FollowsRight},
+        {"btnAdjustBack", "Light/Dark Back...", {295, 380, 110, 26}, FollowsRight},
+        {"btnRotateBack", "Rotate Back...", {296, 411, 110, 26}, FollowsRight},
+        {"btnTransferSelectedToBack", "Add Selected =>", {295, 456, 111, 28}, FollowsRight},
+        {"ieFront", "", {411, 96, 253, 190}, FollowsRight},
+        {"btnMoveToolFront", "Move Tool", {562, 290, 30, 30}, FollowsRight},
+        {"btnScrollToolFront", "Scroll Tool", {596, 290, 30, 30}, FollowsRight},
+        {"btnSelectToolFront", "Selection Tool", {630, 290, 30, 30}, FollowsRight},
+        {"btnEmptyFront", "Empty Front", {412, 291, 111, 30}, FollowsRight},
+        {"ieBack", "", {411, 332, 253, 191}, FollowsRight},
+        {"btnMoveToolBack", "Move Tool", {562, 529, 30, 30}, FollowsRight},
+        {"btnScrollToolBack", "Scroll Tool", {596, 529, 30, 30}, FollowsRight},
+        {"btnSelectToolBack", "Selection Tool", {630, 529, 30, 30}, FollowsRight},
+        {"btnEmptyBack", "Empty Back", {412, 529, 111, 30}, FollowsRight},
+        {"btnAddFrontLeft1", "Set L #1 =>", {667, 96, 62, 26}, FollowsRight},
+        {"btnAddFrontRight1", "Set R #1 =>", {667, 128, 62, 26}, FollowsRight},
+        {"btnAddToRozovaSeheet", "Set =>", {667, 261, 62, 26}, FollowsRight},
+        {"btnRemoveFromRozovaSeheet", "<= Unset", {667, 295, 62, 26}, FollowsRight},
+        {"btnAddBackLeft2", "Set L #2 =>", {667, 332, 62, 26}, FollowsRight},
+        {"btnAddBackRight2", "Set R #2 =>", {667, 364, 62, 26}, FollowsRight},
+        {"ieVavoruVarid01", "", {736, 96, 217, 78}, FollowsRight},
+        {"ieVavoruVarid02", "", {736, 189, 217, 78}, FollowsRight},
+        {"ieVavoruVarid03", "", {736, 282, 217, 78}, FollowsRight},
+        {"ieVavoruVarid04", "", {736, 375, 217, 78}, FollowsRight},
+        {"ieVavoruVarid05", "", {736, 468, 217, 78}, FollowsRight},
+        {"shpRect", "", {731, 91, 226, 88}, FollowsRight},
+        {"imgOpenAadharSite", "", {873, 3, 87, 56}, FollowsRight},
+        {"btnPrint", "&Print", {708, 570, 132, 39}, FollowsCorner},
+        {"btnClose", "&Close", {855, 570, 106, 39}, FollowsCorner},
         // Labels: only their top-left corner is designed.
-        {"lblTitle", "Tessaron", {7, 7, 0, 0}, AnchorTopLeft},
-        {"lblPDFFileName", "", {193, 42, 0, 0}, AnchorTopLeft},
-        {"Label1", "Preset", {166, 74, 0, 0}, AnchorTopLeft},
-        {"Label2", "Vavoruvarid Layout", {729, 63, 0, 0}, AnchorTopRight},
+        {"lblTitle", "Tessaron", {7, 7, 0, 0}, Stays},
+        {"lblPDFFileName", "", {193, 42, 0, 0}, Widens},
+        {"Label1", "Preset", {166, 74, 0, 0}, Stays},
+        {"Label2", "Vavoruvarid Layout", {729, 63, 0, 0}, FollowsRight},
     };
     for (const auto &row : rows)
         QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.caption) << row.place
-                                << int(row.anchors);
+                                << int(row.follows);
 }
 
 void TestPrintFromPdf::controls()
@@ -241,7 +254,7 @@ void TestPrintFromPdf::controls()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
-    QFETCH(int, anchors);
+    QFETCH(int, follows);
 
     // One window for all rows: each starts from the design size.
     if (!m_designForm)
@@ -267,13 +280,51 @@ void TestPrintFromPdf::controls()
         QVERIFY(widget->isVisible());
     QCOMPARE(widget->geometry(), place);
 
-    // Grown by 200 x 100: each control keeps its distance to its anchored edges.
-    const QSize grown = kDesignClient + QSize(200, 100);
-    form.resize(grown);
-    QCOMPARE(form.size(), grown);
-    QCOMPARE(widget->geometry(),
-             tess::widgets::anchoredGeometry(place, tess::widgets::Anchors(anchors), kDesignClient, grown));
+    // Grown by 200 x 100.
+    form.resize(kDesignClient + QSize(200, 100));
+    const QRect grown[] = {place, place.translated(200, 0), place.translated(200, 100), place.translated(0, 100),
+                           place.adjusted(0, 0, 200, 100), place.adjusted(0, 0, 200, 0)};
+    QCOMPARE(widget->geometry(), grown[follows]);
     form.hide();
+}
+
+// A long path is cut in the middle, with the whole of it as tooltip, until the
+// window grows wide enough for it.
+void TestPrintFromPdf::fileNameLabelGrowsUpToThePicture()
+{
+    TfrmPrintFromPDF form;
+    showAtDesignSize(form);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *label = control<tess::widgets::ElidedLabel>(form, "lblPDFFileName");
+    QVERIFY(label);
+    const QWidget *picture = control<QWidget>(form, "imgOpenAadharSite");
+    const auto gapToPicture = [&] { return picture->geometry().left() - label->geometry().right() - 1; };
+    QVERIFY2(gapToPicture() >= 0 && gapToPicture() <= 12, qPrintable(QString::number(gapToPicture())));
+
+    const QString path = QStringLiteral("/home/operator/customers/2024/march/") + QString(60, u'x')
+                         + QStringLiteral("/Aadhaar of the holder.pdf");
+    label->setText(path);
+    const int needed = label->fontMetrics().horizontalAdvance(path);
+    QVERIFY(needed > label->width() && needed < label->width() + 600);
+    QVERIFY(label->isElided());
+    const QString shown = label->shownText();
+    QVERIFY2(shown.startsWith(QStringLiteral("/home/op")) && shown.endsWith(QStringLiteral("holder.pdf"))
+                 && shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    const auto askForTooltip = [&] {
+        const QPoint middle = label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, middle, label->mapToGlobal(middle));
+        QCoreApplication::sendEvent(label, &help);
+    };
+    askForTooltip();
+    QTRY_COMPARE(QToolTip::text(), path);
+
+    form.resize(kDesignClient + QSize(600, 0));
+    QVERIFY2(gapToPicture() >= 0 && gapToPicture() <= 12, qPrintable(QString::number(gapToPicture())));
+    QVERIFY(!label->isElided());
+    QCOMPARE(label->shownText(), path);
+    askForTooltip();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void TestPrintFromPdf::fontsAndColours_data()
@@ -302,10 +353,11 @@ void TestPrintFromPdf::fontsAndColours()
     QVERIFY(widget);
     QCOMPARE(widget->font().pixelSize(), pixels);
     QCOMPARE(widget->font().bold(), bold);
-    if (m_tahoma)
-        QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Tahoma"));
     const QColor text = widget->palette().color(QPalette::WindowText);
     QCOMPARE(text, colour.isValid() ? colour : form.palette().color(QPalette::WindowText));
+    if (!m_tahoma)
+        TESS_SKIP_OR_FAIL("fonts-wine's Tahoma is not installed");
+    QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Tahoma"));
 }
 
 void TestPrintFromPdf::hiddenControls()
@@ -357,13 +409,32 @@ void TestPrintFromPdf::picturesDrawSomething()
     QCOMPARE(site->cursor().shape(), Qt::PointingHandCursor);
 }
 
+void TestPrintFromPdf::missingRowLayout_data()
+{
+    QTest::addColumn<bool>("present"); // else missing
+
+    QTest::newRow("missing") << false;
+    QTest::newRow("cannot be read") << true;
+}
+
 void TestPrintFromPdf::missingRowLayout()
 {
-    QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("VavoruVarid.dat"))));
+    QFETCH(bool, present);
+
+    const QString layout = m_folder->filePath(QStringLiteral("VavoruVarid.dat"));
+    QVERIFY(QFile::remove(layout));
+    if (present) {
+        QFile junk(layout);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a layered picture");
+    }
     TfrmPrintFromPDF form;
-    const QString expected = QStringLiteral("Cannot locate VavoruVarid.dat\r") + m_folder->path()
-        + QStringLiteral("/VavoruVarid.dat");
-    QCOMPARE(m_dialogs->messages, QStringList{expected});
+    // The message names the file; one that is there says why it cannot be read.
+    const QString expected = present ? QStringLiteral("The sheet-row layout %1 cannot be read.\r").arg(layout)
+                                     : QStringLiteral("Cannot locate VavoruVarid.dat\r") + layout;
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(present ? m_dialogs->messages.front().startsWith(expected) : m_dialogs->messages.front() == expected,
+             qPrintable(m_dialogs->messages.front()));
 
     // The rest of the window is made as usual.
     for (const QString &name : kRows) {

@@ -28,6 +28,8 @@ const QString kNoBack = QStringLiteral("Please first load Back Card to Set in La
 const QString kNoActive = QStringLiteral("Please select Vavoruvarid Layout slot you want to modify");
 const QString kNoLayout = QStringLiteral("Cannot prepare VavoruVarid Layout");
 const QString kNoLayoutForActive = QStringLiteral("Cannot prepare VavoruVarid Layout for selected slot");
+// Stands for the report that the layout file cannot be read, which names its path.
+const QString kUnread = QStringLiteral("<layout cannot be read>");
 
 const QColor kFrontColour(200, 30, 40);
 const QColor kBackColour(20, 60, 210);
@@ -93,12 +95,17 @@ private Q_SLOTS:
     void rowChangesOnceAndReportsItself();
     void rowClickPlacesFrame_data();
     void rowClickPlacesFrame();
+    void loadsLayoutIntoEveryRow_data();
+    void loadsLayoutIntoEveryRow();
+    void cardThatCannotBeFlattenedIsNotSet();
 
 private:
     SheetRows::Rows rowRefs();
     std::unique_ptr<SheetRows> makeRows();
     void runStep(SheetRows &rows, const QString &step);
     void checkRows(const QString &fills);
+    QStringList shownMessages() const;
+    bool writeJunkLayout() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -196,8 +203,8 @@ void TestSheetRows::buttons_data()
     QTest::newRow("Unset after Set reloads the whole row") << "L1 R1 Unset" << "1 1 1" << QStringList() << ""
                                                            << 1 << 2;
     QTest::newRow("Unset without the file blanks the slot filled last")
-        << "click3 Set noFile Unset" << "3 3 3 3" << QStringList() << "3L=F 3R=0" << 1 << 1;
-    QTest::newRow("Unset with an unreadable file") << "L1 R1 badFile Unset" << "1 1 1 1" << QStringList()
+        << "click3 Set noFile Unset" << "3 3 3 3" << QStringList{kUnread} << "3L=F 3R=0" << 1 << 1;
+    QTest::newRow("Unset with an unreadable file") << "L1 R1 badFile Unset" << "1 1 1 1" << QStringList{kUnread}
                                                    << "1L=F 1R=0" << 1 << 2;
     QTest::newRow("Set L #1 without layout") << "noLayout L1" << "- 1" << QStringList{kNoLayout} << "" << 1 << 2;
     QTest::newRow("Set R #2 without layout") << "noLayout R2" << "- 2" << QStringList{kNoLayout} << "" << 2 << 1;
@@ -231,11 +238,9 @@ void TestSheetRows::runStep(SheetRows &rows, const QString &step)
         m_withLayout = false;
     } else if (step == u"noFile")
         QVERIFY(QFile::remove(m_layout));
-    else if (step == u"badFile") {
-        QFile junk(m_layout);
-        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        junk.write("8BPS this is no layered image");
-    } else
+    else if (step == u"badFile")
+        QVERIFY(writeJunkLayout());
+    else
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
 }
 
@@ -276,6 +281,23 @@ void TestSheetRows::checkRows(const QString &fills)
     }
 }
 
+bool TestSheetRows::writeJunkLayout() const
+{
+    QFile junk(m_layout);
+    return junk.open(QIODevice::WriteOnly | QIODevice::Truncate) && junk.write("8BPS this is no layered image") > 0;
+}
+
+// The messages shown, each report that the layout cannot be read as kUnread
+// once it has been found to name the layout file and a reason.
+QStringList TestSheetRows::shownMessages() const
+{
+    const QString unread = QStringLiteral("The sheet-row layout %1 cannot be read.\r").arg(m_layout);
+    QStringList shown;
+    for (const QString &message : m_dialogs->messages)
+        shown << (message.startsWith(unread) && message.size() > unread.size() ? kUnread : message);
+    return shown;
+}
+
 void TestSheetRows::buttons()
 {
     QFETCH(QString, script);
@@ -304,7 +326,7 @@ void TestSheetRows::buttons()
             QVERIFY2(spy->count() <= 1, qPrintable(steps[i]));
     }
 
-    QCOMPARE(m_dialogs->messages, messages);
+    QCOMPARE(shownMessages(), messages);
     QCOMPARE(m_front.layerCount(), frontLayers);
     QCOMPARE(m_back.layerCount(), backLayers);
     checkRows(fills);
@@ -419,6 +441,62 @@ void TestSheetRows::rowClickPlacesFrame()
     QCOMPARE(geometry.left() - frame.left(), 3);
     QCOMPARE(frame.right() - geometry.right(), 4);
     QCOMPARE(frame.bottom() - geometry.bottom(), 4);
+}
+
+void TestSheetRows::loadsLayoutIntoEveryRow_data()
+{
+    QTest::addColumn<QString>("file"); // "layout", "none" or "junk"
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("loaded") << "layout" << int(SheetRows::LayoutLoad::Loaded);
+    QTest::newRow("missing") << "none" << int(SheetRows::LayoutLoad::Missing);
+    QTest::newRow("cannot be read") << "junk" << int(SheetRows::LayoutLoad::Unreadable);
+}
+
+// When the window is made: every row holds the layout file, or every row stays
+// empty and the operator is told why.
+void TestSheetRows::loadsLayoutIntoEveryRow()
+{
+    QFETCH(QString, file);
+    QFETCH(int, outcome);
+
+    for (LayeredImage &row : m_rows)
+        row.clearAll();
+    if (file == u"none")
+        QVERIFY(QFile::remove(m_layout));
+    else if (file == u"junk")
+        QVERIFY(writeJunkLayout());
+
+    QCOMPARE(int(makeRows()->loadLayout()), outcome);
+
+    const bool loaded = file == u"layout";
+    const QStringList expected = loaded ? QStringList()
+        : file == u"none"               ? QStringList{QStringLiteral("Cannot locate VavoruVarid.dat\r") + m_layout}
+                                        : QStringList{kUnread};
+    QCOMPARE(shownMessages(), expected);
+    m_withLayout = loaded;
+    checkRows(QString());
+    if (loaded) {
+        for (const LayeredImage &row : m_rows)
+            QCOMPARE(row.dpiX(), m_file.dpiX());
+    }
+}
+
+// A front drawn far wider than any picture can be, with a layer pasted on it:
+// flattening it cannot be done, and its pasted layer alone must not go into
+// the row as if it were the card.
+void TestSheetRows::cardThatCannotBeFlattenedIsNotSet()
+{
+    m_front.layer(0).setWidth(100000000);
+    const auto rows = makeRows();
+
+    QCOMPARE(rows->setFrontIntoRow1(RowSlot::Left), SheetRows::kNoRow);
+
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->messages.front().contains(QStringLiteral("memory")), qPrintable(m_dialogs->messages.front()));
+    QCOMPARE(rows->activeRow(), SheetRows::kNoRow);
+    QCOMPARE(m_front.layerCount(), 2);
+    checkRows(QString());
 }
 
 QTEST_MAIN(TestSheetRows)

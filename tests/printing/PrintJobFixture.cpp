@@ -1,7 +1,10 @@
 #include "PrintJobFixture.h"
 
+#include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
+#include "printing/PrintDispatch.h"
+#include "TestEnv.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -66,24 +69,64 @@ QImage quarterCard(QSize size, const Quarters &card)
     return image;
 }
 
-ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file)
+tess::imaging::Layer cornerStamp()
 {
-    return [file](QPrinter &printer) {
+    QImage stamp(12, 12, tess::imaging::kOpaqueFormat);
+    stamp.fill(QColor(kStamp));
+    return tess::imaging::Layer(stamp);
+}
+
+void loadSheetRow(tess::imaging::LayeredImage &row)
+{
+    QImage background(2105, 685, tess::imaging::kOpaqueFormat);
+    background.fill(Qt::white);
+    std::vector<tess::imaging::Layer> layers{tess::imaging::Layer(background)};
+    for (const auto &[left, placeholder] : {std::pair{24, kLeftPlaceholder}, std::pair{1070, kRightPlaceholder}}) {
+        tess::imaging::Layer slot(quarterCard(kRowSlot, placeholder));
+        slot.setPosX(left);
+        slot.setPosY(24);
+        layers.push_back(slot);
+    }
+    row.replaceLayers(std::move(layers));
+}
+
+bool rewriteWithLayers(const QString &path, int layers)
+{
+    tess::imaging::PsdDocument document;
+    if (!tess::imaging::readPsd(path, document) || document.layers.empty() || layers < 1)
+        return false;
+    const tess::imaging::Layer last = document.layers.back();
+    document.layers.resize(size_t(layers), last);
+    return tess::imaging::writePsd(path, document);
+}
+
+ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file, const QPageSize &sheet)
+{
+    return [file, sheet](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setResolution(kPrinterDpi);
-        printer.setPageLayout(QPageLayout(QPageSize(QSizeF(5, 7), QPageSize::Inch), QPageLayout::Portrait,
-                                          QMarginsF(), QPageLayout::Point, QMarginsF()));
+        printer.setPageLayout(
+            QPageLayout(sheet, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF()));
         return true;
     };
 }
 
 TemplateSlot templateSlot(const QString &path, int slot)
 {
+    const std::vector<TemplateSlot> layout = templateSlots(path);
+    return slot >= 0 && size_t(slot) < layout.size() ? layout[size_t(slot)] : TemplateSlot{};
+}
+
+std::vector<TemplateSlot> templateSlots(const QString &path)
+{
     tess::imaging::LayeredImage image;
-    if (!tess::imaging::loadPsdLayers(image, path) || slot < 0 || slot >= image.layerCount())
+    if (!tess::imaging::loadPsdLayers(image, path))
         return {};
-    return TemplateSlot{image.layer(slot).rect(), image.boundingRect().size(), image.dpiX(), image.dpiY()};
+    std::vector<TemplateSlot> layout;
+    for (const tess::imaging::Layer &layer : image.layers())
+        layout.push_back({layer.rect(), image.boundingRect().size(), image.dpiX(), image.dpiY()});
+    return layout;
 }
 
 QRect printedSlot(const TemplateSlot &slot, const tess::printer::PrintMargins &margins, int printerDpi,
@@ -143,6 +186,69 @@ QString checkCard(const QImage &page, const QRect &where, const Quarters &card, 
     return {};
 }
 
+QString checkSlot(const QImage &page, const std::vector<TemplateSlot> &layout, int slot, const Quarters &card,
+                  const tess::printer::PrintMargins &margins, QSize drawn)
+{
+    if (slot < 1 || size_t(slot) >= layout.size())
+        return QStringLiteral("slot %1: the template has no such slot").arg(slot);
+    TemplateSlot where = layout[size_t(slot)];
+    if (!drawn.isEmpty())
+        where.rect.setSize(drawn);
+    const QString placed = checkCard(page, printedSlot(where, margins), card);
+    return placed.isEmpty() ? QString() : QStringLiteral("slot %1: %2").arg(slot).arg(placed);
+}
+
+std::vector<PrintedCard> printedCards(const QString &written)
+{
+    std::vector<PrintedCard> cards;
+    for (const QString &card : written.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString what = card.section(QLatin1Char('='), 1);
+        const QStringList size = what.section(QLatin1Char('@'), 1).split(QLatin1Char('x'));
+        cards.push_back({card.section(QLatin1Char(':'), 0, 0).toInt() - 1,
+                         card.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0).toInt(),
+                         what.startsWith(QLatin1Char('F')),
+                         size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize()});
+    }
+    return cards;
+}
+
+int pagesOf(const std::vector<PrintedCard> &cards)
+{
+    int pages = 0;
+    for (const PrintedCard &card : cards)
+        pages = std::max(pages, card.page + 1);
+    return pages;
+}
+
+TargetRun::TargetRun(const QStringList &templates)
+{
+    ready = app.isValid() && out.isValid() && testenv::copyAppData(app.path(), templates);
+    tess::app::setApplicationFolderForTesting(app.path());
+    front.currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
+    back.currentLayer().setBitmap(quarterCard(QSize(900, 560), kBack));
+    for (tess::imaging::LayeredImage &row : rows)
+        loadSheetRow(row);
+}
+
+TargetRun::~TargetRun()
+{
+    tess::app::setApplicationFolderForTesting(QString());
+}
+
+tess::printing::CardSources TargetRun::sources(tess::printing::PrintingWindow window)
+{
+    tess::printing::CardSources sources{window, front, back, printer, nullptr};
+    if (window == tess::printing::PrintingWindow::Pdf)
+        for (size_t i = 0; i < rows.size(); ++i)
+            sources.sheetRows[i] = &rows[i];
+    return sources;
+}
+
+std::optional<tess::printing::PrintOutcome> TargetRun::run(int code, tess::printing::PrintingWindow window)
+{
+    return tess::printing::runPrintTarget(code, sources(window));
+}
+
 QString describe(QRgb colour)
 {
     return QStringLiteral("rgb(%1,%2,%3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
@@ -156,6 +262,7 @@ QString describe(const std::optional<tess::printing::PrintOutcome> &outcome)
     switch (outcome->status) {
     case Status::Printed: return QStringLiteral("printed");
     case Status::TemplateMissing: return QStringLiteral("template missing");
+    case Status::SheetRowInvalid: return QStringLiteral("sheet row invalid");
     case Status::Cancelled: return QStringLiteral("cancelled");
     case Status::WrongLayerCount: return QStringLiteral("wrong layer count");
     case Status::Failed: return QStringLiteral("failed: ") + outcome->error;

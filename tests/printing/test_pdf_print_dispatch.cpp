@@ -1,10 +1,11 @@
 #include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
-#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintDispatch.h"
 #include "printing/PrintTargetChooser.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include <QAbstractButton>
@@ -132,7 +133,7 @@ void TestPdfPrintDispatch::cleanup()
 
 std::optional<PrintOutcome> TestPdfPrintDispatch::click(int &PrintTo)
 {
-    return pdfPrintClick(PdfPrintContext{*m_front, *m_back, *m_printer, nullptr}, PrintTo);
+    return pdfPrintClick(CardSources{PrintingWindow::Pdf, *m_front, *m_back, *m_printer, nullptr}, PrintTo);
 }
 
 void TestPdfPrintDispatch::refusesWithoutCard_data()
@@ -258,7 +259,7 @@ void TestPdfPrintDispatch::printsPastedLayerMergedIntoCard()
     QCOMPARE(PrintTo, 3);
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
     const TemplateSlot slot = templateSlot(m_app->filePath(QStringLiteral("psl800.dat")), 1);
-    const QRect card = printedSlot(slot, {0, -0.1, 0, 0});
+    const QRect card = printedSlot(slot, targetvalues::target(3).margins);
     const QString placed = checkCard(page, card, kFront);
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
     // The pasted square's middle, where the card's middle lands.
@@ -274,15 +275,13 @@ void TestPdfPrintDispatch::routesEachCode_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message"); // empty: no routine runs
 
-    const QString canon = QStringLiteral("Cannot Locate Required Resources # 5");
-    const QString epson = QStringLiteral("Cannot Locate Required Resources # 1");
-    const QString photo = QStringLiteral("Cannot Locate Required Resources # 4");
-    const QString l3110 = QStringLiteral("Cannot Locate Required Resources # 8");
-    const QString none;
-    const QString expected[] = {none, canon, canon, epson, epson, none, photo, none, l3110, l3110, none, none, none};
-    QTest::newRow("-1") << -1 << none;
-    for (int code = 0; code <= 12; ++code)
-        QTest::addRow("%d", code) << code << expected[code];
+    QTest::newRow("-1") << -1 << QString();
+    for (int code = 0; code <= 12; ++code) {
+        const bool runs = code >= 1 && code <= 11;
+        QTest::addRow("%d", code) << code
+                                  << (runs ? QString::fromLatin1(targetvalues::target(code).pdf.missingMessage)
+                                           : QString());
+    }
 }
 
 void TestPdfPrintDispatch::routesEachCode()
@@ -295,7 +294,7 @@ void TestPdfPrintDispatch::routesEachCode()
         QVERIFY(QFile::remove(m_app->filePath(file)));
 
     const std::optional<PrintOutcome> outcome
-        = runPdfPrintTarget(code, PdfPrintContext{*m_front, *m_back, *m_printer, nullptr});
+        = runPrintTarget(code, CardSources{PrintingWindow::Pdf, *m_front, *m_back, *m_printer, nullptr});
 
     if (message.isEmpty()) {
         QVERIFY2(!outcome, qPrintable(describe(outcome)));

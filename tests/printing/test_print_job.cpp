@@ -1,15 +1,17 @@
 #include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
-#include "printing/PdfPrintDispatch.h"
+#include "printing/PrintDispatch.h"
 #include "ImageCompare.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,10 +23,7 @@ using namespace tess::printing;
 using namespace printjobtest;
 using imaging::Layer;
 using imaging::LayeredImage;
-using printer::PrintMargins;
 using Status = PrintOutcome::Status;
-
-Q_DECLARE_METATYPE(tess::printer::PrintMargins)
 
 namespace {
 
@@ -34,7 +33,12 @@ constexpr QRgb kBlankPixel = qRgb(90, 0, 160);
 
 const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLiteral("cspf001b.dat"),
                              QStringLiteral("psl800.dat"), QStringLiteral("psl8001.dat"),
-                             QStringLiteral("df001.dat")};
+                             QStringLiteral("df001.dat"), QStringLiteral("df001Old.dat")};
+
+const targetvalues::Routine &pdfRoutine(int code)
+{
+    return targetvalues::target(code).pdf;
+}
 
 QImage onePixel(QRgb colour)
 {
@@ -86,9 +90,13 @@ private Q_SLOTS:
     void otherTemplatePrintsNothing();
     void cancelledPrinterDialogPrintsNothing();
     void printerFailureIsReturned();
+    void cardThatCannotBeFlattenedStopsTheJob_data();
+    void cardThatCannotBeFlattenedStopsTheJob();
+    void scanWindowFlattensAtItsMoment_data();
+    void scanWindowFlattensAtItsMoment();
 
 private:
-    std::optional<PrintOutcome> run(int code);
+    std::optional<PrintOutcome> run(int code, PrintingWindow window = PrintingWindow::Pdf);
     QString appFile(const QString &name) const { return m_app->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_app;
@@ -125,52 +133,37 @@ void TestPrintJob::cleanup()
     m_app.reset();
 }
 
-std::optional<PrintOutcome> TestPrintJob::run(int code)
+std::optional<PrintOutcome> TestPrintJob::run(int code, PrintingWindow window)
 {
-    return runPdfPrintTarget(code, PdfPrintContext{*m_front, *m_back, *m_printer, nullptr});
+    return runPrintTarget(code, CardSources{window, *m_front, *m_back, *m_printer, nullptr});
 }
 
 void TestPrintJob::printsTarget_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("templateFile");
-    QTest::addColumn<int>("frontSlot"); // 0: the front is not printed
-    QTest::addColumn<int>("backSlot");
-    QTest::addColumn<bool>("turned");
-    QTest::addColumn<PrintMargins>("margins");
-    QTest::addColumn<bool>("backBlank");
     QTest::addColumn<bool>("frontBlank");
+    QTest::addColumn<bool>("backBlank");
 
-    const PrintMargins none{};
-    // A tenth of an inch above the printable area: 60 dots at 600 dpi, cut off by the page.
-    const PrintMargins epsonTray{0, -0.1, 0, 0};
-    const PrintMargins photoSheet{0.01, 0, 0, 0};
-    QTest::newRow("1 Canon front") << 1 << "cspf001.dat" << 1 << 0 << true << none << false << false;
-    QTest::newRow("2 Canon back") << 2 << "cspf001.dat" << 0 << 1 << true << none << false << false;
+    QTest::newRow("1 Canon front") << 1 << false << false;
+    QTest::newRow("2 Canon back") << 2 << false << false;
     // The card shows through slot 2 of psl800.dat, which prints what the file holds there: nothing.
-    QTest::newRow("3 Epson front") << 3 << "psl800.dat" << 1 << 0 << false << epsonTray << false << false;
-    QTest::newRow("4 Epson back") << 4 << "psl800.dat" << 0 << 1 << false << epsonTray << false << false;
-    QTest::newRow("6 4x6") << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << false << false;
-    QTest::newRow("6 4x6, only the front loaded")
-        << 6 << "psl8001.dat" << 1 << 2 << false << photoSheet << true << false;
+    QTest::newRow("3 Epson front") << 3 << false << false;
+    QTest::newRow("4 Epson back") << 4 << false << false;
+    QTest::newRow("6 4x6") << 6 << false << false;
+    QTest::newRow("6 4x6, only the front loaded") << 6 << false << true;
     // A cleared front is a blank pixel, turned like any card and stretched over the slot.
-    QTest::newRow("1 Canon front, only the back loaded")
-        << 1 << "cspf001.dat" << 1 << 0 << true << none << false << true;
-    QTest::newRow("8 Epson L3110 front") << 8 << "cspf001b.dat" << 1 << 0 << true << none << false << false;
-    QTest::newRow("9 Epson L3110 back") << 9 << "cspf001b.dat" << 0 << 1 << true << none << false << false;
+    QTest::newRow("1 Canon front, only the back loaded") << 1 << true << false;
+    QTest::newRow("8 Epson L3110 front") << 8 << false << false;
+    QTest::newRow("9 Epson L3110 back") << 9 << false << false;
 }
 
 void TestPrintJob::printsTarget()
 {
     QFETCH(int, code);
-    QFETCH(QString, templateFile);
-    QFETCH(int, frontSlot);
-    QFETCH(int, backSlot);
-    QFETCH(bool, turned);
-    QFETCH(PrintMargins, margins);
-    QFETCH(bool, backBlank);
     QFETCH(bool, frontBlank);
+    QFETCH(bool, backBlank);
 
+    const targetvalues::Target &target = targetvalues::target(code);
     if (frontBlank)
         m_front->currentLayer().setBitmap(onePixel(kBlankPixel));
     if (backBlank)
@@ -188,6 +181,8 @@ void TestPrintJob::printsTarget()
     QCOMPARE(printedpages::pageCount(pdf), 1);
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
 
+    const int frontSlot = targetvalues::slotOf(target.pdf, true);
+    const int backSlot = targetvalues::slotOf(target.pdf, false);
     const struct { int slot; Quarters card; } printed[] = {
         {frontSlot, frontBlank ? plain(kBlankPixel) : kFront},
         {backSlot, backBlank ? plain(kBlankPixel) : kBack},
@@ -195,9 +190,10 @@ void TestPrintJob::printsTarget()
     for (const auto &[slot, card] : printed) {
         if (slot == 0)
             continue;
-        const TemplateSlot where = templateSlot(appFile(templateFile), slot);
+        const TemplateSlot where = templateSlot(appFile(QString::fromLatin1(target.pdf.templateFile)), slot);
         QVERIFY(!where.rect.isEmpty());
-        const QString placed = checkCard(page, printedSlot(where, margins), turned ? turnedCounterClockwise(card) : card);
+        const QString placed =
+            checkCard(page, printedSlot(where, target.margins), target.turn ? turnedCounterClockwise(card) : card);
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
     }
     // A target deselects the views it prints and no other.
@@ -252,24 +248,15 @@ void TestPrintJob::turnedCardComesBackBitForBit()
 void TestPrintJob::missingTemplateEndsProgram_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("templateFile");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("1") << 1 << "cspf001.dat" << "Cannot Locate Required Resources # 5";
-    QTest::newRow("2") << 2 << "cspf001.dat" << "Cannot Locate Required Resources # 5";
-    QTest::newRow("3") << 3 << "psl800.dat" << "Cannot Locate Required Resources # 1";
-    QTest::newRow("4") << 4 << "psl800.dat" << "Cannot Locate Required Resources # 1";
-    QTest::newRow("6") << 6 << "psl8001.dat" << "Cannot Locate Required Resources # 4";
-    QTest::newRow("8") << 8 << "cspf001b.dat" << "Cannot Locate Required Resources # 8";
-    QTest::newRow("9") << 9 << "cspf001b.dat" << "Cannot Locate Required Resources # 8";
+    for (const int code : {1, 2, 3, 4, 6, 8, 9})
+        QTest::addRow("%d", code) << code;
 }
 
 void TestPrintJob::missingTemplateEndsProgram()
 {
     QFETCH(int, code);
-    QFETCH(QString, templateFile);
-    QFETCH(QString, message);
 
+    const QString templateFile = QString::fromLatin1(pdfRoutine(code).templateFile);
     QVERIFY(QFile::remove(appFile(templateFile)));
     // A folder of that name is no template either.
     QVERIFY(QDir(m_app->path()).mkdir(templateFile));
@@ -280,7 +267,7 @@ void TestPrintJob::missingTemplateEndsProgram()
     const std::optional<PrintOutcome> outcome = run(code);
 
     QVERIFY2(outcome && outcome->status == Status::TemplateMissing, qPrintable(describe(outcome)));
-    QCOMPARE(m_dialogs->messages, QStringList{message});
+    QCOMPARE(m_dialogs->messages, QStringList{QString::fromLatin1(pdfRoutine(code).missingMessage)});
     QCOMPARE(m_dialogs->terminateRequests, 1);
     QCOMPARE(m_dialogs->printerDialogs, 0);
     QVERIFY(m_front->hasSelection());
@@ -288,30 +275,37 @@ void TestPrintJob::missingTemplateEndsProgram()
     QCOMPARE(m_front->layerCount(), 2);
 }
 
+// Another template's file, or one the reader cannot read, under the target's
+// template name. Another template prints nothing without a word, as the layer
+// count says; a file that cannot be read is reported with the reader's reason.
 void TestPrintJob::otherTemplatePrintsNothing_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("templateFile");
     QTest::addColumn<QString>("replacement"); // another template's file, or what to write
+    QTest::addColumn<QString>("reason");      // in the reported error; empty: nothing reported
 
-    QTest::newRow("1: three layers") << 1 << "cspf001.dat" << "psl800.dat";
-    QTest::newRow("3: two layers") << 3 << "psl800.dat" << "cspf001.dat";
-    QTest::newRow("6: eleven layers") << 6 << "psl8001.dat" << "df001.dat";
-    QTest::newRow("8: three layers") << 8 << "cspf001b.dat" << "psl8001.dat";
-    QTest::newRow("2: not a Photoshop file") << 2 << "cspf001.dat" << "garbage";
-    QTest::newRow("9: an empty file") << 9 << "cspf001b.dat" << "empty";
-    QTest::newRow("4: page layer off the canvas corner") << 4 << "psl800.dat" << "shifted";
+    QTest::newRow("1: three layers") << 1 << "psl800.dat" << "";
+    QTest::newRow("3: two layers") << 3 << "cspf001.dat" << "";
+    QTest::newRow("6: eleven layers") << 6 << "df001.dat" << "";
+    QTest::newRow("8: three layers") << 8 << "psl8001.dat" << "";
+    QTest::newRow("4: page layer off the canvas corner") << 4 << "shifted" << "";
+    QTest::newRow("2: not a Photoshop file") << 2 << "garbage" << "version";
+    QTest::newRow("9: an empty file") << 9 << "empty" << "too short";
+    QTest::newRow("6: cut short") << 6 << "cut" << "";
 }
 
 void TestPrintJob::otherTemplatePrintsNothing()
 {
     QFETCH(int, code);
-    QFETCH(QString, templateFile);
     QFETCH(QString, replacement);
+    QFETCH(QString, reason);
 
-    const QString path = appFile(templateFile);
+    const QString path = appFile(QString::fromLatin1(pdfRoutine(code).templateFile));
+    const bool unreadable = !reason.isEmpty() || replacement == u"cut";
     if (replacement == QLatin1String("shifted")) {
         QVERIFY(writeShiftedTemplate(path));
+    } else if (replacement == QLatin1String("cut")) {
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
     } else {
         QVERIFY(QFile::remove(path));
         if (replacement.endsWith(QLatin1String(".dat"))) {
@@ -329,12 +323,18 @@ void TestPrintJob::otherTemplatePrintsNothing()
 
     const std::optional<PrintOutcome> outcome = run(code);
 
-    QVERIFY2(outcome && outcome->status == Status::WrongLayerCount, qPrintable(describe(outcome)));
+    QVERIFY2(outcome && outcome->status == (unreadable ? Status::Failed : Status::WrongLayerCount),
+             qPrintable(describe(outcome)));
+    if (unreadable) {
+        // For the caller to hand to the default report: which file, and why.
+        QVERIFY2(outcome->error.contains(path), qPrintable(outcome->error));
+        QVERIFY2(outcome->error.contains(reason, Qt::CaseInsensitive), qPrintable(outcome->error));
+    }
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(m_dialogs->terminateRequests, 0);
     QCOMPARE(m_dialogs->printerDialogs, 1);
     QVERIFY(!QFile::exists(pdf));
-    // Step 6 never came: the pasted layer is still apart from the card.
+    // No slot was filled: the pasted layer is still apart from the card.
     QCOMPARE(m_front->layerCount(), 2);
 }
 
@@ -372,6 +372,97 @@ void TestPrintJob::printerFailureIsReturned()
     QVERIFY(m_dialogs->messages.isEmpty());
     const QString same = compareImages(m_front->currentLayer().bitmap(), card);
     QVERIFY2(same.isEmpty(), qPrintable(same));
+}
+
+void TestPrintJob::cardThatCannotBeFlattenedStopsTheJob_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("pdf");
+
+    QTest::newRow("3 from the PDF window") << 3 << true;
+    QTest::newRow("1 from the PDF window, turned") << 1 << true;
+    QTest::newRow("6 from the scan window") << 6 << false;
+    QTest::newRow("8 from the scan window, turned") << 8 << false;
+}
+
+// A front drawn far wider than any picture can be, with a layer pasted on it:
+// no flattened card can be made, and printing the pasted layer alone, or a
+// blank slot, as if it were the card would waste a card.
+void TestPrintJob::cardThatCannotBeFlattenedStopsTheJob()
+{
+    QFETCH(int, code);
+    QFETCH(bool, pdf);
+
+    m_front->currentLayer().setWidth(100000000);
+    m_front->addLayer(pastedLayer());
+    const QString file = m_out->filePath(QStringLiteral("page.pdf"));
+    m_dialogs->printerAnswers.push_back(choosePdfFile(file));
+
+    const std::optional<PrintOutcome> outcome = run(code, pdf ? PrintingWindow::Pdf : PrintingWindow::Scan);
+
+    QVERIFY2(outcome && outcome->status == Status::Failed, qPrintable(describe(outcome)));
+    QVERIFY2(outcome->error.contains(QStringLiteral("memory")), qPrintable(outcome->error));
+    QVERIFY(!QFile::exists(file));
+    // The card keeps its layers, upright.
+    QCOMPARE(m_front->layerCount(), 2);
+    QCOMPARE(m_front->layer(0).bitmap().size(), QSize(1000, 600));
+}
+
+// What a print from the scan window leaves of a stamped face on screen: the
+// faces are flattened once the printer is confirmed, or only when their slot is
+// filled (the Epson L3110 targets), so that a cancelled print never merges a
+// stamp the operator may still move.
+void TestPrintJob::scanWindowFlattensAtItsMoment_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("ending"); // "cancelled", "other template" or "printed"
+    QTest::addColumn<int>("frontLayers");
+    QTest::addColumn<int>("backLayers");
+
+    // Each face carries a layer of its own before the print, as a stamp does.
+    QTest::newRow("1 cancelled") << 1 << "cancelled" << 2 << 2;
+    QTest::newRow("1 other template") << 1 << "other template" << 1 << 2;
+    QTest::newRow("1 printed") << 1 << "printed" << 1 << 2;
+    QTest::newRow("4 other template") << 4 << "other template" << 2 << 1;
+    QTest::newRow("6 cancelled") << 6 << "cancelled" << 2 << 2;
+    QTest::newRow("6 other template") << 6 << "other template" << 1 << 1;
+    QTest::newRow("6 printed") << 6 << "printed" << 1 << 1;
+    QTest::newRow("8 cancelled") << 8 << "cancelled" << 2 << 2;
+    QTest::newRow("8 other template") << 8 << "other template" << 2 << 2;
+    QTest::newRow("8 printed") << 8 << "printed" << 1 << 2;
+    QTest::newRow("9 printed") << 9 << "printed" << 2 << 1;
+}
+
+void TestPrintJob::scanWindowFlattensAtItsMoment()
+{
+    QFETCH(int, code);
+    QFETCH(QString, ending);
+    QFETCH(int, frontLayers);
+    QFETCH(int, backLayers);
+
+    m_front->addLayer(pastedLayer());
+    m_back->addLayer(pastedLayer());
+    const QString templateFile = QString::fromLatin1(targetvalues::target(code).scan.templateFile);
+    if (ending == u"other template") {
+        QVERIFY(QFile::remove(appFile(templateFile)));
+        QVERIFY(QFile::copy(appFile(QStringLiteral("df001.dat")), appFile(templateFile)));
+    }
+    const QString file = m_out->filePath(QStringLiteral("page.pdf"));
+    if (ending == u"cancelled")
+        m_dialogs->printerAnswers.push_back([](QPrinter &) { return false; });
+    else
+        m_dialogs->printerAnswers.push_back(choosePdfFile(file));
+
+    const std::optional<PrintOutcome> outcome = run(code, PrintingWindow::Scan);
+
+    const Status expected = ending == u"cancelled"        ? Status::Cancelled
+                            : ending == u"other template" ? Status::WrongLayerCount
+                                                          : Status::Printed;
+    QVERIFY2(outcome && outcome->status == expected, qPrintable(describe(outcome)));
+    QCOMPARE(m_front->layerCount(), frontLayers);
+    QCOMPARE(m_back->layerCount(), backLayers);
+    QCOMPARE(QFile::exists(file), expected == Status::Printed);
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestPrintJob)

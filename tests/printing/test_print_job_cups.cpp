@@ -1,16 +1,18 @@
 #include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
-#include "printing/PdfPrintDispatch.h"
+#include "platform/imaging/SlotFit.h"
+#include "printing/PrintDispatch.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
+#include "TargetValues.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,41 +33,62 @@ class TestPrintJobCups : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void printsCardsThroughQueue_data();
     void printsCardsThroughQueue();
 };
 
-// The whole job on a real queue: the operator picks "PDF" in the printer dialog,
-// and the file that the queue writes shows both cards of the 4x6 target in
-// their slots.
+void TestPrintJobCups::printsCardsThroughQueue_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("scanWindow");
+    QTest::addColumn<bool>("a4"); // the operator picks A4 paper in the printer dialog
+    // "page:slot=card" for each card to find, F the front and B the back, with
+    // "@WxH" when it is drawn at that size from the slot's corner.
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("4x6 sheet") << 6 << false << false << "1:1=F 1:2=B";
+    QTest::newRow("duplex from the scan window") << 7 << true << false << "1:1=F 2:1=B";
+    // Row 1 holds the front and the back as "Set =>" leaves them: 1011 x 606
+    // and 1011 x 629, shown at their own size in the sheet's 1011 x 638 slots.
+    QTest::newRow("A4 sheet from the sheet rows") << 5 << false << true << "1:1=F@1011x606 1:2=B@1011x629";
+}
+
+// The whole job on a real queue: the operator picks "PDF" in the printer
+// dialog, and the file the queue writes holds every page of the target with
+// each card in its slot.
 void TestPrintJobCups::printsCardsThroughQueue()
 {
-    if (QPrinterInfo::printerInfo(kQueue).isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
+    QFETCH(int, code);
+    QFETCH(bool, scanWindow);
+    QFETCH(bool, a4);
+    QFETCH(QString, printed);
 
-    QTemporaryDir app;
-    QVERIFY(app.isValid());
-    QVERIFY(testenv::copyAppData(app.path(), {QStringLiteral("psl8001.dat")}));
-    app::setApplicationFolderForTesting(app.path());
-    const auto restoreFolder = qScopeGuard([] { app::setApplicationFolderForTesting(QString()); });
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
 
-    imaging::LayeredImage front;
-    front.currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
-    imaging::LayeredImage back;
-    back.currentLayer().setBitmap(quarterCard(QSize(900, 560), kBack));
-    ScriptedDialogs dialogs;
+    const targetvalues::Target &target = targetvalues::target(code);
+    const targetvalues::Routine &routine = scanWindow ? target.scan : target.pdf;
+    const QString templateFile = QString::fromLatin1(routine.templateFile);
+    TargetRun run({templateFile});
+    QVERIFY(run.ready);
+    QVERIFY(imaging::placeCardInSlot(run.rows[0], 1, run.front.currentLayer()));
+    QVERIFY(imaging::placeCardInSlot(run.rows[0], 2, run.back.currentLayer()));
     const QString title = QStringLiteral("tess-job-") + QUuid::createUuid().toString(QUuid::Id128);
-    dialogs.printerAnswers.push_back([title](QPrinter &printer) {
+    run.dialogs.printerAnswers.push_back([title, a4](QPrinter &printer) {
         printer.setPrinterName(kQueue);
+        if (a4)
+            printer.setPageSize(QPageSize(QPageSize::A4));
         // Only so that the test finds its file among the queue's others.
         printer.setDocName(title);
         return true;
     });
-    QPrinter printer(QPrinter::HighResolution);
 
-    const std::optional<PrintOutcome> outcome = runPdfPrintTarget(6, PdfPrintContext{front, back, printer, nullptr});
+    const std::optional<PrintOutcome> outcome =
+        run.run(code, scanWindow ? PrintingWindow::Scan : PrintingWindow::Pdf);
 
     QVERIFY2(outcome && outcome->status == PrintOutcome::Status::Printed, qPrintable(describe(outcome)));
-    QCOMPARE(printer.printerName(), kQueue);
+    QCOMPARE(run.printer.printerName(), kQueue);
     const QString folder = printedpages::cupsPdfOutputFolder();
     QString output;
     // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
@@ -73,22 +96,24 @@ void TestPrintJobCups::printsCardsThroughQueue()
                               qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
-    QCOMPARE(printedpages::pageCount(output), 1);
-    const QImage page = printedpages::renderPage(output, 0, kRenderDpi);
-    QPageLayout layout = printer.pageLayout();
+    const std::vector<PrintedCard> cards = printedCards(printed);
+    QCOMPARE(printedpages::pageCount(output), pagesOf(cards));
+    QPageLayout layout = run.printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
     const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
     const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
-    const printer::PrintMargins margins{0.01, 0, 0, 0};
-    const int dpi = printer.resolution();
-    const QString templ = app.filePath(QStringLiteral("psl8001.dat"));
-
-    const QRect frontSlot = printedSlot(templateSlot(templ, 1), margins, dpi).translated(printableCorner);
-    QString placed = checkCard(page, frontSlot, kFront);
-    QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("front: ") + placed));
-    const QRect backSlot = printedSlot(templateSlot(templ, 2), margins, dpi).translated(printableCorner);
-    placed = checkCard(page, backSlot, kBack);
-    QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("back: ") + placed));
+    const std::vector<TemplateSlot> slotsOfTemplate = templateSlots(run.appFile(templateFile));
+    for (const PrintedCard &card : cards) {
+        TemplateSlot where = slotsOfTemplate.at(size_t(card.slot));
+        if (!card.drawn.isEmpty())
+            where.rect.setSize(card.drawn);
+        const QRect onPage = printedSlot(where, target.margins, run.printer.resolution()).translated(printableCorner);
+        const Quarters quarters = card.front ? kFront : kBack;
+        const QString placed = checkCard(printedpages::renderPage(output, card.page, kRenderDpi), onPage,
+                                         target.turn ? turnedCounterClockwise(quarters) : quarters);
+        QVERIFY2(placed.isEmpty(),
+                 qPrintable(QStringLiteral("page %1, slot %2: %3").arg(card.page + 1).arg(card.slot).arg(placed)));
+    }
 }
 
 QTEST_MAIN(TestPrintJobCups)

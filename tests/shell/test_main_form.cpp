@@ -5,6 +5,7 @@
 #include "shell/MainForm.h"
 #include "shell/RequiredFiles.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,18 +54,20 @@ public:
     ~EndingForReal() override { tess::setDialogs(&m_script); }
 
     void message(QWidget *parent, const QString &text) override { m_script.message(parent, text); }
-    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
-    {
-        return m_script.openFileName(parent, caption, filter);
-    }
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override
-    {
-        return m_script.saveFileName(parent, caption, filter);
-    }
     bool printerSetup(QWidget *parent, QPrinter &printer) override { return m_script.printerSetup(parent, printer); }
     int exec(QDialog &dialog) override { return m_script.exec(dialog); }
     void terminateApplication() override { m_real.terminateApplication(); }
     void openUrl(const QUrl &url) override { m_script.openUrl(url); }
+
+protected:
+    QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &) override
+    {
+        return m_script.openFileName(parent, caption, filter, QString());
+    }
+    QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &) override
+    {
+        return m_script.saveFileName(parent, caption, filter, QString());
+    }
 
 private:
     ScriptedDialogs &m_script;
@@ -199,8 +202,6 @@ void TestMainForm::controls()
     const QFont font = control->font();
     QCOMPARE(font.pixelSize(), tess::app::fromDesign(24, 120));
     QCOMPARE(font.bold(), bold);
-    if (m_tahoma)
-        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
 
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), caption);
@@ -208,18 +209,21 @@ void TestMainForm::controls()
         QCOMPARE(label->height(), tess::app::fromDesign(29, 120));
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->x() + label->width() / 2, form.width() / 2);
-        return;
+    } else {
+        auto *button = qobject_cast<SpeedButton *>(control);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->geometry(), place);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(!button->icon().isNull(), picture);
+        if (picture) {
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QVERIFY(drawsSomething(button->icon(), button->iconSize()));
+        }
     }
-    auto *button = qobject_cast<SpeedButton *>(control);
-    QVERIFY(button);
-    QCOMPARE(button->text(), caption);
-    QCOMPARE(button->geometry(), place);
-    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(!button->icon().isNull(), picture);
-    if (picture) {
-        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QVERIFY(drawsSomething(button->icon(), button->iconSize()));
-    }
+    if (!m_tahoma)
+        TESS_SKIP_OR_FAIL("fonts-wine's Tahoma is not installed");
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
 }
 
 void TestMainForm::acceleratorsClickTheirButtons_data()

@@ -3,6 +3,7 @@
 #include "shell/MainForm.h"
 #include "shell/RequiredFiles.h"
 #include "ScriptedDialogs.h"
+#include "SkipOrFail.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,7 +23,7 @@ private Q_SLOTS:
 void TestMainFormScreenshot::screenshot()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X display");
+        TESS_SKIP_OR_FAIL("needs an X display");
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -66,7 +67,7 @@ void TestMainFormScreenshot::screenshot()
 
 int main(int argc, char *argv[])
 {
-    // Without a display the xcb platform cannot start; the test then skips.
+    // Without a display the xcb platform cannot start; the test then skips (fails in CI).
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

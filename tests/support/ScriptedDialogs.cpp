@@ -12,14 +12,16 @@ ScriptedDialogs::~ScriptedDialogs()
     tess::setDialogs(nullptr);
 }
 
-void ScriptedDialogs::message(QWidget *, const QString &text)
+void ScriptedDialogs::message(QWidget *parent, const QString &text)
 {
     messages << text;
+    messageParents << parent;
 }
 
-QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString &filter)
+QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QString &filter, const QString &folder)
 {
     openFilters << filter;
+    openFolders << folder;
     if (openAnswers.empty()) {
         ++unscripted;
         return QString();
@@ -29,8 +31,9 @@ QString ScriptedDialogs::openFileName(QWidget *, const QString &, const QString 
     return answer;
 }
 
-QString ScriptedDialogs::saveFileName(QWidget *, const QString &, const QString &)
+QString ScriptedDialogs::askSaveFileName(QWidget *, const QString &, const QString &, const QString &folder)
 {
+    saveFolders << folder;
     if (saveAnswers.empty()) {
         ++unscripted;
         return QString();

@@ -21,8 +21,6 @@ public:
     ~ScriptedDialogs() override;
 
     void message(QWidget *parent, const QString &text) override;
-    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override;
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     int exec(QDialog &dialog) override;
     void terminateApplication() override { ++terminateRequests; }
@@ -36,10 +34,19 @@ public:
 
     // What the program asked.
     QStringList messages;       ///< texts exactly as passed
+    QList<const QWidget *> messageParents; ///< the window each message was shown over
     QStringList openFilters;
+    QStringList openFolders;    ///< the folder each open dialog started in
+    QStringList saveFolders;
     QStringList execTitles;     ///< window titles of our own dialogs run modally
     int printerDialogs = 0;
     int terminateRequests = 0;
     int unscripted = 0;         ///< dialogs that had no scripted answer
     QList<QUrl> openedUrls;     ///< web pages handed to the desktop
+
+protected:
+    QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
+                            const QString &folder) override;
+    QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                            const QString &folder) override;
 };

@@ -5,6 +5,12 @@
 
 namespace testenv {
 
+bool servicesRequired()
+{
+    return qEnvironmentVariable("TESS_REQUIRE_SERVICES") == QLatin1String("1")
+        || qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
 QString dataPath(const QString &name)
 {
     return qEnvironmentVariable("TESS_TEST_DATA") + QLatin1Char('/') + name;

@@ -6,6 +6,10 @@
 
 namespace testenv {
 
+// True where a test must not skip for a missing service or tool: when
+// TESS_REQUIRE_SERVICES=1 (.ci/run sets it) or CI=true. See TESS_SKIP_OR_FAIL.
+bool servicesRequired();
+
 // A fixture file under tests/data.
 QString dataPath(const QString &name);
 // The build's application folder, holding the shipped data files.

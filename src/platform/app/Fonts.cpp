@@ -1,17 +1,29 @@
 #include "platform/app/Fonts.h"
 
+#include <QFile>
 #include <QFontDatabase>
 
 namespace tess::app {
 
+namespace {
+
+QByteArray g_boldMetricsFile;
+
+} // namespace
+
 bool registerTahoma(const QString &folder)
 {
-    // fonts-wine's bold face draws thin strokes, but it has Tahoma Bold's widths,
-    // and text layers are placed by their measured size.
-    bool any = false;
-    for (const char *file : {"tahoma.ttf", "tahomabd.ttf"})
-        any |= QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + QLatin1String(file)) >= 0;
-    return any;
+    // Only the regular face goes into the font database. fonts-wine's bold file
+    // has regular-weight strokes merely set wider, so bold text drawn with it
+    // looks thin, with gaps after narrow letters such as "/"; without it Qt
+    // emboldens the regular face. The bold file still has Tahoma Bold's widths,
+    // which tahomaBoldMetrics() hands out.
+    if (QFontDatabase::addApplicationFont(folder + QStringLiteral("/tahoma.ttf")) < 0)
+        return false;
+    QFile bold(folder + QStringLiteral("/tahomabd.ttf"));
+    if (bold.open(QIODevice::ReadOnly))
+        g_boldMetricsFile = bold.readAll();
+    return true;
 }
 
 QFont tahoma(int pixelSize, bool bold)
@@ -21,6 +33,13 @@ QFont tahoma(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+QRawFont tahomaBoldMetrics(qreal pixelSize)
+{
+    if (g_boldMetricsFile.isEmpty())
+        return QRawFont();
+    return QRawFont(g_boldMetricsFile, pixelSize);
 }
 
 } // namespace tess::app

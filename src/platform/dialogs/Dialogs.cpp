@@ -4,10 +4,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 
 namespace tess {
 
@@ -23,14 +26,19 @@ public:
         box.exec();
     }
 
-    QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override
+    QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
+                            const QString &folder) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        // The letter sets would clutter the filter's caption: it shows the name only.
+        return QFileDialog::getOpenFileName(parent, caption, folder, anyCaseFilter(filter), nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     }
 
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override
+    QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                            const QString &folder) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+        return QFileDialog::getSaveFileName(parent, caption, folder, anyCaseFilter(filter), nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     }
 
     bool printerSetup(QWidget *parent, QPrinter &printer) override
@@ -53,9 +61,66 @@ public:
 RealDialogs g_real;
 DialogSeam *g_current = nullptr;
 
+QString settingsKey(const QString &folderKey)
+{
+    return QStringLiteral("FileDialogs/") + folderKey;
+}
+
+// The folder the dialog was last used in, while it is still there.
+QString lastFolder(const QString &folderKey)
+{
+    if (folderKey.isEmpty())
+        return QString();
+    const QString folder = QSettings().value(settingsKey(folderKey)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void rememberFolder(const QString &folderKey, const QString &chosenFile)
+{
+    if (folderKey.isEmpty() || chosenFile.isEmpty())
+        return;
+    QSettings().setValue(settingsKey(folderKey), QFileInfo(chosenFile).absolutePath());
+}
+
+// One pattern with every letter outside a set turned into the set of its two cases.
+QString anyCasePattern(const QString &pattern)
+{
+    QString out;
+    bool inSet = false;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (!inSet && lower != upper)
+            out += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            out += c;
+        if (c == u'[')
+            inSet = true;
+        else if (c == u']')
+            inSet = false;
+    }
+    return out;
+}
+
 } // namespace
 
 DialogSeam::~DialogSeam() = default;
+
+QString DialogSeam::openFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                 const QString &folderKey)
+{
+    const QString chosen = askOpenFileName(parent, caption, filter, lastFolder(folderKey));
+    rememberFolder(folderKey, chosen);
+    return chosen;
+}
+
+QString DialogSeam::saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                 const QString &folderKey)
+{
+    const QString chosen = askSaveFileName(parent, caption, filter, lastFolder(folderKey));
+    rememberFolder(folderKey, chosen);
+    return chosen;
+}
 
 DialogSeam &dialogs()
 {
@@ -70,6 +135,24 @@ void setDialogs(DialogSeam *seam)
 void reportError(QWidget *parent, const QString &text)
 {
     dialogs().message(parent, text);
+}
+
+QString anyCaseFilter(const QString &filter)
+{
+    // An entry is "name (patterns)", or bare patterns.
+    static const QRegularExpression kEntry(QStringLiteral("^(.*)\\(([^()]*)\\)\\s*$"));
+    QStringList entries;
+    for (const QString &entry : filter.split(QStringLiteral(";;"))) {
+        const QRegularExpressionMatch match = kEntry.match(entry);
+        QStringList patterns;
+        for (const QString &pattern : (match.hasMatch() ? match.captured(2) : entry).split(u' ', Qt::SkipEmptyParts)) {
+            const QString anyCase = anyCasePattern(pattern);
+            if (!patterns.contains(anyCase))
+                patterns << anyCase;
+        }
+        entries << (match.hasMatch() ? match.captured(1) + u'(' + patterns.join(u' ') + u')' : patterns.join(u' '));
+    }
+    return entries.join(QStringLiteral(";;"));
 }
 
 QString messageText(const QString &text)

@@ -20,10 +20,12 @@ public:
     // The standard operator message: titled with the application title, no icon,
     // one OK button, modal. A bare carriage return in the text is a line break.
     virtual void message(QWidget *parent, const QString &text) = 0;
-    // Open-file dialog; an empty result means cancelled.
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
-    // Save-file dialog; an empty result means cancelled.
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    // Open-file and save-file dialogs; an empty result means cancelled. Each starts
+    // in the folder where the dialog named `folderKey` was last used, remembered in
+    // the user's settings from one run to the next (the dialog's own choice the
+    // first time, or when that folder is gone), and remembers the chosen file's.
+    QString openFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &folderKey);
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &folderKey);
     // The printer setup dialog over a printer the window owns; false means cancelled.
     virtual bool printerSetup(QWidget *parent, QPrinter &printer) = 0;
     // A modal run of one of our own windows (password prompt, chooser, effect
@@ -33,6 +35,13 @@ public:
     virtual void terminateApplication() = 0;
     // Asks the desktop to show a web page in the default browser; failures are ignored.
     virtual void openUrl(const QUrl &url) = 0;
+
+protected:
+    // The file dialogs themselves, starting in `folder` (empty: where they please).
+    virtual QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                    const QString &folder) = 0;
+    virtual QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                    const QString &folder) = 0;
 };
 
 // The seam in use: the real dialogs unless a test installed another one.
@@ -46,5 +55,10 @@ void reportError(QWidget *parent, const QString &text);
 
 // A carriage return without a line feed, as stored messages carry them, shown as a line break.
 QString messageText(const QString &text);
+
+// A file-dialog filter ("Adobe PDF (*.PDF *.pdf);;All (*)") whose patterns match
+// names in any letter case, also where the dialog compares letters exactly (the
+// GTK dialog): each letter becomes a set of both cases ("*.[pP][dD][fF]").
+QString anyCaseFilter(const QString &filter);
 
 } // namespace tess

@@ -117,15 +117,15 @@ QSize LayeredImage::imageSize() const
     return m_layers.front().bitmap().size();
 }
 
-void LayeredImage::mergeAllAlpha()
+bool LayeredImage::mergeAllAlpha()
 {
     if (layerCount() == 1)
-        return;
+        return true;
     const Layer &base = m_layers.front();
     const bool alpha = base.hasAlpha();
     QImage canvas(base.Width(), base.Height(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (canvas.isNull())
-        return; // no memory for the flattened face: better the layers than nothing
+        return false; // no memory for the flattened face: better the layers than nothing
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
@@ -139,6 +139,7 @@ void LayeredImage::mergeAllAlpha()
     m_current = 0;
     m_selection = QRect();
     notifyChanged();
+    return true;
 }
 
 QImage LayeredImage::renderOpaque() const
@@ -158,10 +159,13 @@ QImage LayeredImage::renderOpaque() const
     return canvas.convertToFormat(kOpaqueFormat);
 }
 
-void LayeredImage::mergeAllOpaque()
+bool LayeredImage::mergeAllOpaque()
 {
+    QImage flattened = renderOpaque();
+    if (flattened.isNull())
+        return false; // a card's layers are worth more than an empty picture in their place
     const QRect bounds = boundingRect();
-    Layer merged(renderOpaque());
+    Layer merged(std::move(flattened));
     merged.setPosX(bounds.x());
     merged.setPosY(bounds.y());
     merged.locked = true;
@@ -171,6 +175,7 @@ void LayeredImage::mergeAllOpaque()
     m_current = 0;
     m_selection = QRect();
     notifyChanged();
+    return true;
 }
 
 void LayeredImage::rotateCurrentQuarterTurns(int quarterTurns)

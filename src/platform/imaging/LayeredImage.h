@@ -56,11 +56,14 @@ public:
 
     // Flattens through the layers' transparency onto layer 0's rectangle
     // (a single layer is left as it is). The result is layer 0, current. When no
-    // picture of that size can be made the layers stay as they are.
-    void mergeAllAlpha();
+    // picture of that size can be made the layers stay as they are and the
+    // answer is false.
+    bool mergeAllAlpha();
     // Flattens into a new opaque 24-bit image covering the bounding rectangle of
-    // all layers, filled with the background colour; it replaces all layers.
-    void mergeAllOpaque();
+    // all layers, filled with the background colour; it replaces all layers and
+    // lies where that rectangle begins. When no picture of that size can be made
+    // the layers stay as they are and the answer is false.
+    bool mergeAllOpaque();
     // The flattened picture mergeAllOpaque() would make, leaving the layers alone.
     QImage renderOpaque() const;
 

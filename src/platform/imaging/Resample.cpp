@@ -1,15 +1,15 @@
 #include "platform/imaging/Resample.h"
 
+#include "platform/imaging/BandPool.h"
 #include "platform/imaging/Layer.h"
 
-#include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -263,10 +263,19 @@ void storeRow(const V4 *in, int width, bool alpha, uchar *line)
     }
 }
 
+// What the bands share. The pixels are reached through plain pointers taken before
+// any band starts: QImage's non-const scanLine() detaches, which is not safe to call
+// from several threads on one image.
 struct Job
 {
-    const QImage *source;
-    QImage *target;
+    const uchar *sourceBits;
+    qsizetype sourceStride;
+    int sourceWidth;
+    int sourceHeight;
+    uchar *targetBits;
+    qsizetype targetStride;
+    int width;
+    int height;
     AxisTaps across;
     AxisTaps down;
     bool alpha;
@@ -274,6 +283,9 @@ struct Job
     // Like the common reference resizers, the axis that keeps more of the picture
     // (the larger scale factor) goes first, so results agree with theirs.
     bool acrossFirst;
+
+    const uchar *sourceLine(int y) const { return sourceBits + y * sourceStride; }
+    uchar *targetLine(int y) const { return targetBits + y * targetStride; }
 };
 
 // Makes output rows [first, end). Each source row the band needs is prepared once
@@ -282,8 +294,8 @@ struct Job
 // falls out of the ring is never needed again.
 void runBand(const Job &job, int first, int end)
 {
-    const int sourceWidth = job.source->width();
-    const int width = job.target->width();
+    const int sourceWidth = job.sourceWidth;
+    const int width = job.width;
     const bool filterAcross = !job.across.identity;
     const int ringWidth = job.acrossFirst ? width : sourceWidth;
     const int depth = job.down.stride;
@@ -299,7 +311,7 @@ void runBand(const Job &job, int first, int end)
         const int top = job.down.start[size_t(y)];
         const int n = job.down.count[size_t(y)];
         for (; next < top + n; ++next) {
-            const uchar *line = job.source->constScanLine(next);
+            const uchar *line = job.sourceLine(next);
             if (job.acrossFirst && filterAcross) {
                 loadRow(line, sourceWidth, job.alpha, loaded.data());
                 filterRow(loaded.data(), job.across, width, job.alpha, ringRow(next));
@@ -314,9 +326,9 @@ void runBand(const Job &job, int first, int end)
             for (V4 &v : summed)
                 v = clampFiltered(v, job.alpha);
             filterRow(summed.data(), job.across, width, job.alpha, across.data());
-            storeRow(across.data(), width, job.alpha, job.target->scanLine(y));
+            storeRow(across.data(), width, job.alpha, job.targetLine(y));
         } else {
-            storeRow(summed.data(), width, job.alpha, job.target->scanLine(y));
+            storeRow(summed.data(), width, job.alpha, job.targetLine(y));
         }
     }
 }
@@ -324,26 +336,27 @@ void runBand(const Job &job, int first, int end)
 // Below about this many multiply-adds a second thread costs more than it saves.
 constexpr double kWorkPerThread = 1 << 19;
 
-void run(const Job &job)
+// False when a band could not get the memory it works in.
+bool run(const Job &job)
 {
-    const double sourceWidth = job.source->width();
-    const double sourceHeight = job.source->height();
-    const double width = job.target->width();
-    const int height = job.target->height();
+    const double sourceWidth = job.sourceWidth;
+    const double sourceHeight = job.sourceHeight;
+    const double width = job.width;
+    const int height = job.height;
     const double work = job.acrossFirst
         ? sourceHeight * width * job.across.stride + height * width * job.down.stride
         : height * sourceWidth * job.down.stride + height * width * job.across.stride;
-    const int threads = std::min({QThread::idealThreadCount(), height, int(work / kWorkPerThread) + 1});
-    if (threads <= 1) {
-        runBand(job, 0, height);
-        return;
-    }
-    std::vector<std::pair<int, int>> bands;
-    for (int i = 0; i < threads; ++i)
-        bands.emplace_back(int(qint64(height) * i / threads), int(qint64(height) * (i + 1) / threads));
-    QtConcurrent::blockingMap(bands, [&job](const std::pair<int, int> &band) {
-        runBand(job, band.first, band.second);
+    BandPool &pool = BandPool::instance();
+    const int bands = std::max(std::min({pool.helpers() + 1, height, int(work / kWorkPerThread) + 1}), 1);
+    std::atomic<bool> failed = false;
+    pool.run(bands, [&](int i) {
+        try {
+            runBand(job, int(qint64(height) * i / bands), int(qint64(height) * (i + 1) / bands));
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
     });
+    return !failed;
 }
 
 } // namespace
@@ -360,9 +373,12 @@ QImage resample(const QImage &source, int width, int height, ResampleFilter)
         return QImage();
 
     const bool acrossFirst = qint64(width) * input.height() > qint64(height) * input.width();
-    const Job job{&input, &target, makeTaps(input.width(), width), makeTaps(input.height(), height),
+    const Job job{input.constBits(), input.bytesPerLine(), input.width(), input.height(),
+                  target.bits(), target.bytesPerLine(), width, height,
+                  makeTaps(input.width(), width), makeTaps(input.height(), height),
                   input.format() == kAlphaFormat, acrossFirst};
-    run(job);
+    if (!run(job))
+        return QImage();
     return target;
 }
 

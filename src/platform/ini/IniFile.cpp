@@ -47,6 +47,9 @@ bool writeIniIntegers(const QString &path, QStringView section, const QList<IniI
 
     const QByteArray bytes = document.toBytes();
     QSaveFile file(path);
+    // A writable file in a folder that refuses new files (the program's folder
+    // of a shared installation) is rewritten in place rather than not at all.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, file.errorString());
     if (file.write(bytes) != bytes.size()) {

@@ -1,7 +1,7 @@
 #include "platform/printer/PrintDocument.h"
 
-#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 
 namespace tess::printer {
@@ -24,11 +24,7 @@ PrintDocument::PrintDocument(QPrinter &printer)
 
 PrintDocument::~PrintDocument()
 {
-    if (m_painter.isActive()) {
-        m_printer.abort();
-        m_painter.end();
-        restorePrinter();
-    }
+    abandon();
 }
 
 QPoint PrintDocument::printableOrigin(const QPrinter &printer)
@@ -44,65 +40,89 @@ QPoint PrintDocument::printableOrigin(const QPrinter &printer)
 bool PrintDocument::begin()
 {
     m_error.clear();
-    if (m_painter.isActive())
+    if (m_open)
         return fail(QStringLiteral("A document is already being printed."));
-    m_callerFullPage = m_printer.fullPage();
-    m_printer.setFullPage(true);
-    if (!m_painter.begin(&m_printer)) {
-        restorePrinter();
-        return fail(QStringLiteral("Could not start printing to %1.").arg(printerLabel(m_printer)));
-    }
-    // An ID card must not pick up compression artefacts: without this hint the
-    // PDF and CUPS output store images as JPEG.
-    m_painter.setRenderHint(QPainter::LosslessImageRendering);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_open = true;
+    m_pages.assign(1, Page());
     return true;
 }
 
 bool PrintDocument::drawNative(const QImage &image, Resolution imagePpi, const PrintMargins &margins)
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return fail(QStringLiteral("No document has been started."));
     if (image.isNull())
         return fail(QStringLiteral("There is no image to print."));
-    const Resolution dpi{double(m_printer.logicalDpiX()), double(m_printer.logicalDpiY())};
-    const QRect target = nativePlacement(image.size(), imagePpi, dpi, margins)
-                             .translated(printableOrigin(m_printer));
-    // Drawn into a rectangle, not at a point: at a point Qt maps one image pixel
-    // to one device dot whatever the image's resolution.
-    m_painter.drawImage(QRectF(target), image);
+    // Implicitly shared: the page keeps the picture without copying its pixels.
+    m_pages.back().push_back({image, imagePpi, margins});
     return true;
 }
 
 bool PrintDocument::newPage()
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return fail(QStringLiteral("No document has been started."));
-    if (!m_printer.newPage())
-        return fail(QStringLiteral("Could not start a new page on %1.").arg(printerLabel(m_printer)));
+    m_pages.emplace_back();
     return true;
 }
 
 bool PrintDocument::end()
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return fail(QStringLiteral("No document has been started."));
-    const bool ended = m_painter.end();
-    restorePrinter();
-    if (!ended || m_printer.printerState() == QPrinter::Error)
+    const std::vector<Page> pages = std::move(m_pages);
+    abandon();
+    const bool callerFullPage = m_printer.fullPage();
+    m_printer.setFullPage(true);
+    const bool printed = paint(pages);
+    m_printer.setFullPage(callerFullPage);
+    return printed;
+}
+
+void PrintDocument::abandon()
+{
+    m_open = false;
+    m_pages.clear();
+}
+
+bool PrintDocument::paint(const std::vector<Page> &pages)
+{
+    QPainter painter;
+    if (!painter.begin(&m_printer))
+        return fail(QStringLiteral("Could not start printing to %1.").arg(printerLabel(m_printer)));
+    // An ID card must not pick up compression artefacts: without this hint the
+    // PDF and CUPS output store images as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !m_printer.newPage()) {
+            painter.end();
+            return fail(QStringLiteral("Could not start a new page on %1.").arg(printerLabel(m_printer)));
+        }
+        paintPage(painter, pages[i]);
+    }
+    if (!painter.end() || m_printer.printerState() == QPrinter::Error)
         return fail(QStringLiteral("Could not finish printing to %1.").arg(printerLabel(m_printer)));
     return true;
+}
+
+void PrintDocument::paintPage(QPainter &painter, const Page &page) const
+{
+    const Resolution dpi{double(m_printer.logicalDpiX()), double(m_printer.logicalDpiY())};
+    const QPoint origin = printableOrigin(m_printer);
+    for (const Drawing &drawing : page) {
+        const QRect target = nativePlacement(drawing.image.size(), drawing.imagePpi, dpi, drawing.margins)
+                                 .translated(origin);
+        // Drawn into a rectangle, not at a point: at a point Qt maps one image
+        // pixel to one device dot whatever the image's resolution.
+        painter.drawImage(QRectF(target), drawing.image);
+    }
 }
 
 bool PrintDocument::fail(const QString &what)
 {
     m_error = what;
     return false;
-}
-
-void PrintDocument::restorePrinter()
-{
-    m_printer.setFullPage(m_callerFullPage);
 }
 
 bool printImage(QPrinter &printer, const QImage &image, Resolution imagePpi, const PrintMargins &margins,

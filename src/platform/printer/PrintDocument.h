@@ -2,28 +2,37 @@
 
 #include "platform/printer/NativePlacement.h"
 
-#include <QPainter>
+#include <QImage>
 #include <QString>
 
-class QImage;
+#include <vector>
+
+class QPainter;
 class QPrinter;
 
 namespace tess::printer {
 
 // One document on a printer, page by page: begin(), drawNative() on the first
-// page, newPage() and drawNative() for each further page, end().
+// page, newPage() and drawNative() for each further page, then end() to hand it
+// to the printer, or abandon() to drop it.
+//
+// Nothing reaches the printer before end(). Qt's PDF and CUPS engines cannot
+// take back a page once it is painted (QPrinter::abort() does nothing there), so
+// the pages are kept until the document is whole and painted in one go; a
+// document dropped half-made, such as a duplex card whose back cannot be
+// printed, puts nothing on paper and writes no file.
 //
 // The printer is used as the caller set it up (printer, paper, orientation,
-// copies, duplex); the document only switches it to full-page painting for its
-// own duration, so that positions count from the printable area the driver
-// reports and not from margins Qt adds on its own. Every failure is returned as
-// false with a readable errorString().
+// copies, duplex); the document only switches it to full-page painting while it
+// paints, so that positions count from the printable area the driver reports and
+// not from margins Qt adds on its own. Every failure is returned as false with a
+// readable errorString().
 class PrintDocument
 {
 public:
     explicit PrintDocument(QPrinter &printer);
-    // A document still open here was left half-made by an error. Qt's PDF and
-    // CUPS engines cannot abandon a started job, so it is closed as it stands.
+    // A document neither ended nor abandoned was left half-made by an error: it
+    // is dropped.
     ~PrintDocument();
 
     PrintDocument(const PrintDocument &) = delete;
@@ -33,10 +42,13 @@ public:
     // Prints `image` at its native size (see nativePlacement) on the current page.
     bool drawNative(const QImage &image, Resolution imagePpi, const PrintMargins &margins);
     bool newPage();
-    // Finishes the document and hands it to the printer (or writes the file).
+    // Paints every page onto the printer, one document, and finishes it: the
+    // printer prints it (or the file is written).
     bool end();
+    // Drops the document: nothing of it reaches the printer.
+    void abandon();
 
-    bool isActive() const { return m_painter.isActive(); }
+    bool isActive() const { return m_open; }
     QString errorString() const { return m_error; }
 
     // The corner of the printable area in the printer's device pixels, measured
@@ -44,13 +56,22 @@ public:
     static QPoint printableOrigin(const QPrinter &printer);
 
 private:
+    struct Drawing
+    {
+        QImage image;
+        Resolution imagePpi;
+        PrintMargins margins;
+    };
+    using Page = std::vector<Drawing>;
+
     bool fail(const QString &what);
-    void restorePrinter();
+    bool paint(const std::vector<Page> &pages);
+    void paintPage(QPainter &painter, const Page &page) const;
 
     QPrinter &m_printer;
-    QPainter m_painter;
+    std::vector<Page> m_pages;
+    bool m_open = false;
     QString m_error;
-    bool m_callerFullPage = false;
 };
 
 // The whole job for one image: begin the document, print the image at its native

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kAntsInterval = 120; ///< ms between steps of the selection's dashes
 constexpr int kAntsDash = 4;
+constexpr int kChessSquare = 8; ///< screen pixels
 
 // A layer's bitmap rectangle `part` in image coordinates, through the layer's
 // position and display stretch.
@@ -125,7 +126,7 @@ QRectF ImageView::decorationBounds(const ShownState &state) const
 
 void ImageView::onImageChanged()
 {
-    // 1. Compare with what is on screen and collect what has to be repainted.
+    // Compared with what is on screen, only what changed is repainted.
     ShownState now = captureState();
     const ShownState &was = m_shown;
     bool full = now.contentSize != was.contentSize || now.background != was.background ||
@@ -149,7 +150,7 @@ void ImageView::onImageChanged()
             if (!bounds.isEmpty())
                 dirty += bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
 
-    // 2. A new picture size changes the scroll range and maybe the zoom.
+    // A new picture size changes the scroll range and maybe the zoom.
     m_shown = std::move(now);
     if (full && m_shown.contentSize != m_geometry.contentSize()) {
         m_geometry.setContentSize(m_shown.contentSize);
@@ -161,7 +162,7 @@ void ImageView::onImageChanged()
         viewport()->update(dirty);
     }
 
-    // 3. Tell the listeners.
+    // Listeners hear of it once the view shows it.
     updateAnts();
     if (currentMoved)
         Q_EMIT currentLayerChanged(m_shown.current);
@@ -292,6 +293,33 @@ void ImageView::setAutoShrink(bool on)
     }
 }
 
+void ImageView::setChessboard(bool on)
+{
+    if (on == m_chessboard)
+        return;
+    m_chessboard = on;
+    viewport()->update();
+}
+
+void ImageView::paintChessboard(QPainter &painter, const QRect &exposed) const
+{
+    const QRect area = m_geometry.imageToScreen(QRectF(m_image->boundingRect())).toAlignedRect() & exposed;
+    if (area.isEmpty())
+        return;
+    // The squares are anchored to the picture's corner, so they scroll with it.
+    const QPoint origin = m_geometry.origin().toPoint();
+    const int firstColumn = int(std::floor(double(area.left() - origin.x()) / kChessSquare));
+    const int firstRow = int(std::floor(double(area.top() - origin.y()) / kChessSquare));
+    painter.save();
+    painter.setClipRect(area);
+    for (int row = firstRow; origin.y() + row * kChessSquare <= area.bottom(); ++row)
+        for (int column = firstColumn + ((firstColumn + row) & 1 ? 1 : 0);
+             origin.x() + column * kChessSquare <= area.right(); column += 2)
+            painter.fillRect(origin.x() + column * kChessSquare, origin.y() + row * kChessSquare, kChessSquare,
+                             kChessSquare, Qt::white);
+    painter.restore();
+}
+
 void ImageView::applyAutoShrink()
 {
     if (!m_autoShrink || m_geometry.area().isEmpty())
@@ -358,6 +386,23 @@ QRectF ImageView::selectionScreenRect() const
     return m_geometry.imageToScreen(layerPartInImage(layer.rect(), layer.bitmap().size(), m_image->selection()));
 }
 
+void ImageView::setLiveLayer(int index, const QImage *pixels)
+{
+    const int was = m_live.layer;
+    m_live = (index >= 0 && pixels) ? LiveLayer{index, pixels} : LiveLayer{};
+    for (int layer : {was, m_live.layer})
+        if (layer >= 0 && layer < m_image->layerCount())
+            repaintScreenRect(layerScreenRect(layer));
+}
+
+void ImageView::updateLayerPart(int index, const QRect &bitmapRect)
+{
+    if (index < 0 || index >= m_image->layerCount())
+        return;
+    const imaging::Layer &layer = m_image->layer(index);
+    repaintScreenRect(m_geometry.imageToScreen(layerPartInImage(layer.rect(), layer.bitmap().size(), bitmapRect)));
+}
+
 void ImageView::repaintScreenRect(const QRectF &rect)
 {
     if (!rect.isEmpty())
@@ -385,10 +430,12 @@ void ImageView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.fillRect(exposed, background());
+    if (m_chessboard)
+        paintChessboard(painter, exposed);
     TurnPreview preview;
     if (m_gesture == Gesture::RotateLayer)
         preview = {m_image->currentLayerIndex(), m_turnDegrees};
-    m_renderer.paint(painter, *m_image, m_geometry, exposed, preview);
+    m_renderer.paint(painter, *m_image, m_geometry, exposed, preview, m_live);
     paintObjects(painter, exposed);
     paintSelection(painter);
     paintLayerGrips(painter);

@@ -83,6 +83,10 @@ public:
     // An image that does not fit is shrunk to fit whenever its size or the view's changes.
     bool autoShrink() const { return m_autoShrink; }
     void setAutoShrink(bool on);
+    // Where the picture is transparent a chessboard of the background colour and
+    // white shows through, so that an editor's operator sees what is see-through.
+    bool chessboard() const { return m_chessboard; }
+    void setChessboard(bool on);
 
     QPoint scrollPosition() const { return m_geometry.scrollPosition(); }
     void setScrollPosition(QPoint position);
@@ -110,6 +114,13 @@ public:
     void setLayerInteractions(LayerInteractions interactions);
     LayerOptions layerOptions() const { return m_layerOptions; }
     void setLayerOptions(LayerOptions options);
+
+    // While a brush stroke runs, layer `index` is drawn from `pixels` (the
+    // stroke's picture so far, the size of the layer's bitmap; not owned) instead
+    // of its bitmap. An index of -1 or no pixels ends it.
+    void setLiveLayer(int index, const QImage *pixels);
+    // Repaints where the part `bitmapRect` of layer `index`'s bitmap is shown.
+    void updateLayerPart(int index, const QRect &bitmapRect);
 
     // The cursor over the image; grips and scrolling show their own meanwhile.
     Qt::CursorShape toolCursor() const { return m_toolCursor; }
@@ -183,6 +194,7 @@ private:
     void zoomStep(QPoint screen, bool in);
     void updateAnts();
     void advanceAnts();
+    void paintChessboard(QPainter &painter, const QRect &exposed) const;
 
     // Layer gestures (ImageViewInteraction.cpp).
     bool showsLayerGrips() const;
@@ -204,8 +216,10 @@ private:
     QPointer<imaging::LayeredImage> m_image;
     ViewGeometry m_geometry;
     LayerRenderer m_renderer;
+    LiveLayer m_live;
     ShownState m_shown;
     bool m_autoShrink = false;
+    bool m_chessboard = false;
     bool m_syncingBars = false;
 
     MouseInteractions m_mouse;

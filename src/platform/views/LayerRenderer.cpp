@@ -66,7 +66,7 @@ QImage LayerRenderer::halved(const QImage &bitmap)
 }
 
 void LayerRenderer::paint(QPainter &painter, const imaging::LayeredImage &image, const ViewGeometry &geometry,
-                          const QRect &exposed, const TurnPreview &preview)
+                          const QRect &exposed, const TurnPreview &preview, const LiveLayer &live)
 {
     const std::vector<imaging::Layer> &layers = image.layers();
     if (m_cache.size() > layers.size())
@@ -86,7 +86,14 @@ void LayerRenderer::paint(QPainter &painter, const imaging::LayeredImage &image,
             painter.drawImage(QRectF(QPointF(-target.width() / 2.0, -target.height() / 2.0), target.size()),
                               layer.bitmap());
             painter.restore();
-        } else if (target.intersects(QRectF(exposed))) {
+        } else if (!target.intersects(QRectF(exposed))) {
+            continue;
+        } else if (int(i) == live.layer && live.pixels && live.pixels->size() == layer.bitmap().size()) {
+            // Shrunk, it is smoothed on the fly: coarser than the scaled copies,
+            // but only for the moment the stroke runs.
+            const bool shrunk = target.width() < layer.bitmap().width() || target.height() < layer.bitmap().height();
+            paintInSight(painter, *live.pixels, target, exposed, shrunk);
+        } else {
             paintLayer(painter, i, layer, target, exposed);
         }
     }
@@ -112,8 +119,16 @@ void LayerRenderer::paintLayer(QPainter &painter, size_t index, const imaging::L
         return;
     }
 
-    // Only the bitmap pixels in sight, widened to whole pixels, drawn blocky:
-    // zoomed in, the operator wants to see the pixels as they are.
+    paintInSight(painter, bitmap, target, exposed, false);
+}
+
+void LayerRenderer::paintInSight(QPainter &painter, const QImage &bitmap, const QRectF &target, const QRect &exposed,
+                                 bool smooth)
+{
+    const double sx = target.width() / bitmap.width();
+    const double sy = target.height() / bitmap.height();
+    // Only the bitmap pixels in sight, widened to whole pixels. Zoomed in they are
+    // drawn blocky: the operator wants to see the pixels as they are.
     const QRectF visible = target & QRectF(exposed);
     const int x0 = std::clamp(int(std::floor((visible.left() - target.left()) / sx)), 0, bitmap.width());
     const int x1 = std::clamp(int(std::ceil((visible.right() - target.left()) / sx)), 0, bitmap.width());
@@ -123,7 +138,7 @@ void LayerRenderer::paintLayer(QPainter &painter, size_t index, const imaging::L
         return;
     const QRect source(x0, y0, x1 - x0, y1 - y0);
     const QRectF dest(target.left() + x0 * sx, target.top() + y0 * sy, source.width() * sx, source.height() * sy);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.drawImage(dest, bitmap, QRectF(source));
 }
 

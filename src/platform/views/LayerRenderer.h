@@ -18,6 +18,15 @@ struct TurnPreview
     double degrees = 0.0; ///< counter-clockwise as seen
 };
 
+// A layer drawn from another picture of its bitmap's size, while a brush stroke
+// changes that picture: straight from the pixels in sight, without the scaled
+// copies, which every dab would make stale.
+struct LiveLayer
+{
+    int layer = -1;
+    const QImage *pixels = nullptr; ///< not owned
+};
+
 // Draws the layers of a layered image into a view, only where the view is
 // exposed. A layer shown smaller than its bitmap is drawn from a copy scaled
 // once per zoom (smoothly, and kept until the zoom or the bitmap changes); the
@@ -29,7 +38,7 @@ class LayerRenderer
 {
 public:
     void paint(QPainter &painter, const imaging::LayeredImage &image, const ViewGeometry &geometry,
-               const QRect &exposed, const TurnPreview &preview = {});
+               const QRect &exposed, const TurnPreview &preview = {}, const LiveLayer &live = {});
     // Forgets the scaled copies (they are rebuilt on demand).
     void clear() { m_cache.clear(); }
 
@@ -48,6 +57,9 @@ private:
 
     void paintLayer(QPainter &painter, size_t index, const imaging::Layer &layer, const QRectF &target,
                     const QRect &exposed);
+    // The bitmap's pixels in sight, scaled on the fly.
+    static void paintInSight(QPainter &painter, const QImage &bitmap, const QRectF &target, const QRect &exposed,
+                             bool smooth);
     const QImage &scaledCopy(size_t index, const QImage &bitmap, QSize size);
 
     std::vector<Scaled> m_cache; ///< one slot per layer index

@@ -3,6 +3,8 @@
 #include "platform/effects/PreviewPane.h"
 #include "platform/imaging/LayeredImage.h"
 
+#include "Controls.h"
+#include "CropViewMouse.h"
 #include "ImageCompare.h"
 #include "ScriptedDialogs.h"
 
@@ -10,7 +12,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDoubleSpinBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -34,15 +35,6 @@ QImage asymmetric(int w, int h, QImage::Format format = imaging::kOpaqueFormat)
 void loadPicture(imaging::LayeredImage &image, const QImage &picture)
 {
     image.replaceLayers({imaging::Layer(picture)});
-}
-
-template<typename T>
-T *control(QDialog &dialog, const char *name)
-{
-    T *found = dialog.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qWarning("no control %s", name);
-    return found;
 }
 
 // What the scripted operator sets on each page, and the same as settings.
@@ -74,31 +66,6 @@ EffectParams expectedParams(EffectPage page, const QColor &background)
     p.flipVertical = true;
     p.crop = QRect(3, 4, 12, 8);
     return p;
-}
-
-// Where a CropView draws a picture of `full` size: fitted, centred.
-QPointF widgetPoint(const CropView &view, QSize full, QPointF picturePoint)
-{
-    const QSizeF shown = view.image().size();
-    const double scale = std::min(view.width() / shown.width(), view.height() / shown.height());
-    const QPointF origin((view.width() - shown.width() * scale) / 2, (view.height() - shown.height() * scale) / 2);
-    return origin + picturePoint * (shown.width() * scale / full.width());
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, QPointF pos)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void drag(QWidget *widget, QPointF from, QPointF to)
-{
-    sendMouse(widget, QEvent::MouseButtonPress, from);
-    sendMouse(widget, QEvent::MouseMove, (from + to) / 2);
-    sendMouse(widget, QEvent::MouseMove, to);
-    sendMouse(widget, QEvent::MouseButtonRelease, to);
 }
 
 } // namespace
@@ -260,7 +227,7 @@ void TestEffectDialog::cropRectangleFollowsMouse()
     auto *view = control<CropView>(dialog, "cropView");
     QVERIFY(view);
     QCOMPARE(view->cropRect(), QRect(QPoint(0, 0), full));
-    auto at = [&](double x, double y) { return widgetPoint(*view, full, QPointF(x, y)); };
+    auto at = [&](double x, double y) { return cropViewPoint(*view, full, QPointF(x, y)); };
     auto near = [](const QRect &a, const QRect &b) {
         return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
             && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
@@ -268,25 +235,25 @@ void TestEffectDialog::cropRectangleFollowsMouse()
 
     // Drawn from outside the current rectangle's handles: a new rectangle.
     view->setCropRect(QRect(0, 0, 4, 4));
-    drag(view, at(10, 10), at(30, 20));
+    dragWithMouse(view, at(10, 10), at(30, 20));
     QVERIFY2(near(view->cropRect(), QRect(10, 10, 20, 10)), qPrintable(QStringLiteral("%1,%2 %3x%4")
         .arg(view->cropRect().x()).arg(view->cropRect().y()).arg(view->cropRect().width()).arg(view->cropRect().height())));
     const QSize drawn = view->cropRect().size();
 
     // Dragged by its inside far past the corner: it stops at the picture's edge.
-    drag(view, at(20, 15), at(200, 200));
+    dragWithMouse(view, at(20, 15), at(200, 200));
     QCOMPARE(view->cropRect().size(), drawn);
     QCOMPARE(view->cropRect().bottomRight(), QPoint(39, 29));
 
     // Its top-left handle pulled to the picture's corner: the whole picture.
     const QRect moved = view->cropRect();
-    drag(view, at(moved.left(), moved.top()), at(-50, -50));
+    dragWithMouse(view, at(moved.left(), moved.top()), at(-50, -50));
     QCOMPARE(view->cropRect(), QRect(QPoint(0, 0), full));
     QCOMPARE(dialog.params().crop, QRect(QPoint(0, 0), full));
 
     // A click without a drag keeps the rectangle.
     view->setCropRect(QRect(5, 5, 10, 10));
-    drag(view, at(2, 25), at(2, 25));
+    dragWithMouse(view, at(2, 25), at(2, 25));
     QCOMPARE(view->cropRect(), QRect(5, 5, 10, 10));
 }
 

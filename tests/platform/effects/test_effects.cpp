@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTransform>
 
 using namespace tess;
 using namespace tess::effects;
@@ -179,7 +180,7 @@ void TestEffects::quarterTurnsAreExact()
     QFETCH(int, format);
     const QImage picture = noisePicture(13, 6, QImage::Format(format));
     const QImage result = rotated(picture, degrees, Qt::red);
-    const QImage expected = imaging::rotatedQuarterTurns(picture, turns);
+    const QImage expected = picture.transformed(QTransform().rotate(-90.0 * turns));
     QCOMPARE(result.size(), expected.size());
     QCOMPARE(rotatedSize(picture.size(), degrees), expected.size());
     QCOMPARE(result.format(), picture.format());

@@ -3,6 +3,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTransform>
+
+#include <utility>
 
 using namespace tess::imaging;
 
@@ -42,26 +45,26 @@ private Q_SLOTS:
 void TestLayeredImage::quarterTurns_data()
 {
     QTest::addColumn<int>("format");
-    QTest::newRow("24-bit") << int(kOpaqueFormat);
-    QTest::newRow("32-bit alpha") << int(kAlphaFormat);
-    QTest::newRow("8-bit indexed") << int(QImage::Format_Indexed8);
-    QTest::newRow("1-bit") << int(QImage::Format_Mono);
+    QTest::addColumn<int>("turns");
+    const std::pair<const char *, QImage::Format> formats[] = {
+        {"24-bit", kOpaqueFormat}, {"32-bit alpha", kAlphaFormat},
+        {"8-bit indexed", QImage::Format_Indexed8}, {"1-bit", QImage::Format_Mono}};
+    for (const auto &[name, format] : formats)
+        for (const int turns : {1, 2, 3, -1, 5})
+            QTest::addRow("%s, %d turns", name, turns) << int(format) << turns;
 }
 
+// Counter-clockwise on screen, as Qt's own transform turns by minus 90 degrees.
 void TestLayeredImage::quarterTurns()
 {
     QFETCH(int, format);
+    QFETCH(int, turns);
     const QImage src = asymmetric(5, 3, QImage::Format(format));
-    const QImage ccw = rotatedQuarterTurns(src, 1);
-    QCOMPARE(ccw.size(), QSize(3, 5));
-    QCOMPARE(ccw.format(), src.format());
-    // Pixel x,y of a W-wide image moves to column y, row W-1-x.
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            QCOMPARE(ccw.pixel(y, 5 - 1 - x), src.pixel(x, y));
-    const QImage half = rotatedQuarterTurns(src, 2);
-    QCOMPARE(half.pixel(0, 0), src.pixel(4, 2));
-    QCOMPARE(rotatedQuarterTurns(src, -1).pixel(2, 0), src.pixel(0, 0));
+    const QImage turned = rotatedQuarterTurns(src, turns);
+    QCOMPARE(turned.format(), src.format());
+    // Qt turns exactly by whole quarters of -270 to 0 degrees only.
+    const QImage expected = src.transformed(QTransform().rotate(-90.0 * (((turns % 4) + 4) % 4)));
+    QVERIFY2(compareImages(turned, expected).isEmpty(), qPrintable(compareImages(turned, expected)));
 }
 
 void TestLayeredImage::quarterTurnRoundTripIsExact()
@@ -147,7 +150,7 @@ void TestLayeredImage::mergeAlphaBlendsOntoBase()
     layer.setPosX(18); // sticks out past the right edge: clipped to the face
     layer.setPosY(2);
     image.addLayer(layer);
-    image.mergeAllAlpha();
+    QVERIFY(image.mergeAllAlpha());
     QCOMPARE(image.layerCount(), 1);
     const QImage out = image.layer(0).bitmap();
     QCOMPARE(out.size(), QSize(20, 10));
@@ -165,7 +168,7 @@ void TestLayeredImage::mergeAlphaWithoutRoomKeepsTheLayers()
     image.currentLayer().setBitmap(asymmetric(6, 4));
     image.currentLayer().setWidth(100000000);
     image.addLayer(asymmetric(2, 2, kAlphaFormat));
-    image.mergeAllAlpha();
+    QVERIFY(!image.mergeAllAlpha());
     QCOMPARE(image.layerCount(), 2);
     QVERIFY(compareImages(image.layer(0).bitmap(), asymmetric(6, 4)).isEmpty());
     QVERIFY(compareImages(image.layer(1).bitmap(), asymmetric(2, 2, kAlphaFormat)).isEmpty());
@@ -186,7 +189,7 @@ void TestLayeredImage::mergeOpaqueCoversBoundingRect()
     slot.setWidth(20); // drawn stretched to its display size, past the page
     slot.setHeight(20);
     image.addLayer(slot);
-    image.mergeAllOpaque();
+    QVERIFY(image.mergeAllOpaque());
     QCOMPARE(image.layerCount(), 1);
     const Layer &flat = image.layer(0);
     QCOMPARE(flat.bitmap().size(), QSize(115, 60));
@@ -207,9 +210,11 @@ void TestLayeredImage::mergeOpaqueOfLayersTooFarApartGivesNoPage()
     far.setPosY(-2000000000);
     image.addLayer(far);
     QVERIFY(image.renderOpaque().isNull());
-    image.mergeAllOpaque();
-    QCOMPARE(image.layerCount(), 1);
-    QVERIFY(image.layer(0).bitmap().isNull());
+    // Nor do the layers give way to an empty picture: they are all the card there is.
+    QVERIFY(!image.mergeAllOpaque());
+    QCOMPARE(image.layerCount(), 2);
+    QCOMPARE(image.layer(0).bitmap().size(), QSize(4, 4));
+    QCOMPARE(image.layer(1).PosX(), 2000000000);
 }
 
 void TestLayeredImage::updateLockSendsOneChange()

@@ -2,6 +2,7 @@
 #include "platform/imaging/psd/PsdFile.h"
 
 #include "ImageCompare.h"
+#include "SkipOrFail.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -489,7 +490,7 @@ void TestPsd::writtenFileReadByPsdTools()
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (QProcess::execute(python, {"-c", "import psd_tools"}) != 0)
-        QSKIP("python3-psd-tools is not installed");
+        TESS_SKIP_OR_FAIL("python3-psd-tools is not installed");
     PsdDocument doc;
     doc.canvas = QSize(50, 40);
     doc.dpiX = doc.dpiY = 300;

@@ -1,6 +1,7 @@
 #include "platform/pdf/PdfDocument.h"
 
 #include "MiniPdf.h"
+#include "SkipOrFail.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -366,7 +367,7 @@ void TestPdfDocument::passwords()
     QFETCH(OpenResult, expected);
     QFETCH(bool, encrypted);
     if (encrypted && !m_haveQpdf)
-        QSKIP("qpdf is not installed");
+        TESS_SKIP_OR_FAIL("qpdf is not installed");
 
     PdfDocument doc;
     QCOMPARE(doc.open(path(file), password), expected);

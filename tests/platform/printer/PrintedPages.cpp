@@ -3,11 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
 
 #include <poppler-qt6.h>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -63,13 +61,21 @@ QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLef
     return {};
 }
 
+QString privateCupsQueue(QString *why)
+{
+    const QString queue = QStringLiteral("PDF");
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || cupsPdfOutputFolder().isEmpty())
+        *why = QStringLiteral("no private CUPS scheduler (test.sh starts one when it runs as root)");
+    else if (QPrinterInfo::printerInfo(queue).isNull())
+        *why = QStringLiteral("the private CUPS scheduler has no queue named PDF");
+    else
+        return queue;
+    return QString();
+}
+
 QString cupsPdfOutputFolder()
 {
-    const QString configured = qEnvironmentVariable("TESS_CUPS_PDF_DIR");
-    if (!configured.isEmpty())
-        return configured;
-    const passwd *user = getpwuid(getuid());
-    return QString::fromLocal8Bit(user ? user->pw_dir : qgetenv("HOME").constData()) + QStringLiteral("/PDF");
+    return qEnvironmentVariable("TESS_CUPS_PDF_DIR");
 }
 
 QString finishedCupsOutput(const QString &folder, const QString &title)

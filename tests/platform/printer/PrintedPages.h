@@ -20,8 +20,13 @@ int pageCount(const QString &pdfFile);
 // `tolerance` levels, on white paper all round it; else what is wrong.
 QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLeft, int tolerance = 0);
 
-// Where the cups-pdf queue writes the current user's files: test.sh says so in
-// TESS_CUPS_PDF_DIR; cups-pdf's usual setting is ~/PDF of the submitting user.
+// The cups-pdf queue of the private CUPS scheduler that test.sh starts
+// (scripts/services.sh): CUPS_SERVER names the scheduler, TESS_CUPS_PDF_DIR the
+// folder its queue writes to. Tests print nowhere else, so that the machine's own
+// queues are never used. Returns the queue's name, or "" and in `why` what is missing.
+QString privateCupsQueue(QString *why);
+
+// Where the private queue writes its PDF files.
 QString cupsPdfOutputFolder();
 
 // The finished PDF in `folder` whose name starts with `title` (cups-pdf names its

@@ -1,5 +1,6 @@
 #include "platform/printer/PrintDocument.h"
 #include "PrintedPages.h"
+#include "SkipOrFail.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,10 @@ private Q_SLOTS:
 
 void TestCupsPrint::printsThroughCupsQueue()
 {
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
     const QPrinterInfo queue = QPrinterInfo::printerInfo(kQueue);
-    if (queue.isNull())
-        QSKIP("no CUPS queue named PDF (test.sh sets one up when it runs as root)");
 
     QPrinter printer(queue, QPrinter::HighResolution);
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);

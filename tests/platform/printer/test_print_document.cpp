@@ -46,6 +46,8 @@ private Q_SLOTS:
     void printsDocumentOfTwoPages();
     void leavesPrinterSetUpAsItWas();
     void reportsFailures();
+    void droppedDocumentPrintsNothing_data();
+    void droppedDocumentPrintsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -184,6 +186,60 @@ void TestPrintDocument::reportsFailures()
     QVERIFY(!document.errorString().isEmpty());
     QVERIFY(!document.newPage());
     QVERIFY(!document.end());
+}
+
+void TestPrintDocument::droppedDocumentPrintsNothing_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("abandoned"); // else the document just goes away unended
+
+    QTest::newRow("abandoned on page 1") << 1 << true;
+    QTest::newRow("abandoned on page 2") << 2 << true;
+    QTest::newRow("gone with page 1 printed, page 2 begun") << 2 << false;
+}
+
+// A document dropped before its end puts nothing on paper: the file a PDF
+// printer would write is not even opened, so an earlier print of that name
+// stays as it was, and the next document on the printer is whole.
+void TestPrintDocument::droppedDocumentPrintsNothing()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, abandoned);
+
+    const QString file = m_dir.filePath(QStringLiteral("dropped-%1-%2.pdf").arg(pages).arg(abandoned));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, file);
+    QVERIFY(printImage(printer, pattern(40, 30), kImagePpi, PrintMargins{}));
+    const QByteArray earlier = [&] {
+        QFile pdf(file);
+        return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+    }();
+    QVERIFY(!earlier.isEmpty());
+
+    {
+        PrintDocument document(printer);
+        QVERIFY(document.begin());
+        QVERIFY(document.drawNative(pattern(150, 90), kImagePpi, PrintMargins{}));
+        if (pages == 2) {
+            QVERIFY(document.newPage());
+            QVERIFY(document.drawNative(pattern(90, 150), kImagePpi, PrintMargins{}));
+        }
+        if (abandoned) {
+            document.abandon();
+            QVERIFY(!document.isActive());
+            QVERIFY(!document.end());
+        }
+    }
+
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll(), earlier);
+    QVERIFY(!printer.fullPage());
+    const QImage card = pattern(60, 45);
+    QVERIFY(printImage(printer, card, kImagePpi, PrintMargins{}));
+    QCOMPARE(pageCount(file), 1);
+    const QString placed = checkPlaced(renderPage(file, 0, kRenderDpi), card, QPoint(0, 0));
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
 }
 
 QTEST_MAIN(TestPrintDocument)

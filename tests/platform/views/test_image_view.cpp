@@ -96,6 +96,7 @@ private Q_SLOTS:
     void clicksZoomAndDragsScroll();
     void clickedOnlyForLeftClicks();
     void givenImageIsShownUntilDestroyed();
+    void chessboardShowsThroughTransparentPixels();
 
 private:
     void showView(QSize size = QSize(400, 300));
@@ -613,5 +614,30 @@ void TestImageView::givenImageIsShownUntilDestroyed()
     QCoreApplication::processEvents();
 }
 
+
+// The chessboard lies under the picture only: transparent pixels show white and
+// background squares anchored to the picture's corner, opaque ones the picture,
+// and the area around the picture the plain background.
+void TestImageView::chessboardShowsThroughTransparentPixels()
+{
+    showView(QSize(300, 200));
+    const QColor face(212, 208, 200);
+    m_view->setBackground(face);
+    QImage picture = filled(QSize(100, 80), Qt::transparent, imaging::kAlphaFormat);
+    for (int y = 40; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            picture.setPixelColor(x, y, Qt::blue);
+    m_view->image().currentLayer().setBitmap(picture);
+    m_view->image().notifyChanged();
+    m_view->setChessboard(true);
+
+    const QImage shot = vp()->grab().toImage();
+    const QPoint corner = m_view->imageToScreen(QPoint(0, 0));
+    QCOMPARE(shot.pixelColor(corner + QPoint(1, 1)), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(corner + QPoint(9, 1)), face);
+    QCOMPARE(shot.pixelColor(corner + QPoint(9, 9)), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(corner + QPoint(50, 60)), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(corner + QPoint(-3, 20)), face);
+}
 QTEST_MAIN(TestImageView)
 #include "test_image_view.moc"

@@ -3,6 +3,7 @@
 #include "ImageCompare.h"
 
 #include <QTest>
+#include <QTransform>
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void TestLayerRotation::quarterTurnsAreExact()
     const QImage src = asymmetric(31, 17);
     const QImage turned = rotatedOnGrownCanvas(src, degrees);
     QCOMPARE(turned.format(), src.format());
-    const QImage expected = imaging::rotatedQuarterTurns(src, turns);
+    const QImage expected = src.transformed(QTransform().rotate(-90.0 * turns));
     QVERIFY2(compareImages(turned, expected).isEmpty(), qPrintable(compareImages(turned, expected)));
 }
 

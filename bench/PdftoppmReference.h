@@ -1,0 +1,62 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The yardsticks of the PDF benchmarks: the fastest tools an operator could
+// render page 1 at 300 DPI with instead, poppler's pdftoppm and MuPDF's mutool,
+// run on the same file in the same run on the same machine, whole processes.
+namespace benchdoc {
+
+// Runs `program` with `arguments` once per iteration, timed by hand (the
+// benchmark takes UseManualTime); the counter "peak_MB" is the largest
+// resident size the process reached.
+void runTool(benchmark::State &state, const QString &program, const QStringList &arguments);
+void runPdftoppmPage1(benchmark::State &state, const QString &pdf);
+void runMutoolPage1(benchmark::State &state, const QString &pdf);
+
+// Resident memory of this process, for a peak over a stretch of work.
+class PeakMemory
+{
+public:
+    // Forgets the peak so far and takes the present size as the base.
+    void start();
+    // The peak since start() above the base, in megabytes.
+    double megabytesAbove() const;
+
+private:
+    long m_baseKb = 0;
+};
+
+// Console output, then one line per pair in the form "<label>: <ours over
+// theirs>" for the time (medians when the run has repetitions), and one
+// "peak memory, <label>: ..." where both report their peak (counter "peak_MB").
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    // What a ratio line compares: two benchmarks by registered name, and the line's text.
+    struct Pair
+    {
+        std::string ours;
+        std::string reference;
+        std::string label;
+    };
+
+    RatioReporter(std::string ours, std::string reference, std::string label);
+    explicit RatioReporter(std::vector<Pair> pairs);
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+
+private:
+    std::vector<Pair> m_pairs;
+    std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_peakMb;
+};
+
+} // namespace benchdoc

@@ -1,0 +1,74 @@
+#include "editor/EditorFiles.h"
+
+#include "platform/imaging/LayeredImage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryFile>
+
+#include <filesystem>
+
+namespace tess::editor {
+
+QString findFileIgnoringCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &file : files)
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(file);
+    return QString();
+}
+
+bool loadByExtension(imaging::LayeredImage &image, const QString &path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return false;
+    image.currentLayer().setBitmap(std::move(picture));
+    image.notifyChanged();
+    return true;
+}
+
+QString pictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QByteArray encodeJpeg(const QImage &picture)
+{
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    return encoded;
+}
+
+QString writeDiagnosticFile(const QByteArray &bytes, const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("test.jpg"));
+    // A new file beside it, renamed over the name: the rename replaces a link
+    // instead of following it (QSaveFile would write to the link's target).
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return QString();
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(path).toStdString(),
+                            failed);
+    if (failed)
+        return QString();
+    file.setAutoRemove(false);
+    return path;
+}
+
+} // namespace tess::editor

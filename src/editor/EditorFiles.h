@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace tess::imaging {
+class LayeredImage;
+}
+
+namespace tess::editor {
+
+// The file named `name` in `folder`, letter case disregarded (the exact name
+// first), as the case-blind file system the editor's sample pictures were
+// named on would find it; empty when there is none.
+QString findFileIgnoringCase(const QString &folder, const QString &name);
+
+// Loads a picture file into the current layer of `image`, its format told by
+// the file's extension; false (and the layer untouched) when it cannot be read.
+bool loadByExtension(imaging::LayeredImage &image, const QString &path);
+
+// The filter of the editor's open-picture dialog: every picture format that
+// can be read.
+QString pictureFilter();
+// The one open-picture dialog of the window serves every loading button, so
+// they all start in the folder a picture was last taken from.
+inline const QString kPictureFolderKey = QStringLiteral("EditorPicture");
+
+// The picture encoded as JPEG, as "Merge All" weighs it.
+QByteArray encodeJpeg(const QImage &picture);
+
+// "Merge All"'s diagnostic file: `bytes` written to "test.jpg" in `folder` (the
+// system's temporary folder). The file is replaced by renaming a new one over
+// it, so that a link planted under that name in a shared folder is never
+// written through. Returns the file's path, or empty when it was not written.
+QString writeDiagnosticFile(const QByteArray &bytes, const QString &folder);
+
+} // namespace tess::editor

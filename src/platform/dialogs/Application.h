@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+namespace tess {
+
+// The program's application object. An error that no handler catches ends in the
+// application's default error report (reportError: a message box with its text)
+// instead of ending the program; the program then goes on with the next event.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace tess

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/paint/StrokeSetup.h"
+#include "platform/paint/Tiles.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+namespace tess::paint {
+
+// A rectangle of stroke pixels handed from the worker to the window thread.
+struct Piece
+{
+    QRect rect;
+    std::vector<QRgb> pixels; ///< rect.width() per row
+};
+
+// The pixels the worker paints on (worker thread only):
+// - the stroke's working tiles, each copied from the stroke's start picture
+//   when the stroke first touches it;
+// - the paint session's memory, kept across strokes while the session lasts:
+//   each pixel's highest strength so far, and, when a session spans strokes,
+//   each tile as the session first found it. Within one stroke the start
+//   picture itself is that, so a session of one stroke copies nothing.
+// All tiles are allocated when first touched.
+class PaintSurface
+{
+public:
+    // A stroke on `setup.base`; the session's memory goes when it starts a new one.
+    void beginStroke(const StrokeSetup &setup);
+    // Frees the working tiles (the result has been handed over).
+    void endStroke();
+    bool hasSession() const { return m_session; }
+
+    // Pixel (x, y) onward within its tile, for writing; marks the tile changed.
+    QRgb *workRow(int x, int y);
+    // Session strengths at (x, y) onward within its tile.
+    uint8_t *coverageRow(int x, int y);
+    // The session's original pixels at (x, y) onward within its tile.
+    const QRgb *originalRow(int x, int y);
+    // `n` pixels from (x, y) on as the session first found them, in one piece
+    // when they lie so; nullptr when they are spread over several tiles.
+    const QRgb *originalSpan(int x, int y, int n) const;
+    // One pixel as the session first found it (the stroke's start picture
+    // without a session), and as it is now.
+    QRgb originalAt(int x, int y) const;
+    QRgb currentAt(int x, int y) const;
+    const QImage &base() const { return m_base; }
+
+    bool hasChanges() const { return !m_dirty.empty(); }
+    // Copies of the tiles changed since the last call.
+    std::vector<Piece> takeChanges();
+
+    // Bytes the session's memory holds now.
+    size_t sessionBytes() const { return m_originals.allocatedBytes() + m_coverage.allocatedBytes(); }
+    size_t workBytes() const { return m_work.allocatedBytes(); }
+
+private:
+    const QRgb *baseRow(int x, int y) const
+    {
+        return reinterpret_cast<const QRgb *>(m_base.constScanLine(y)) + x;
+    }
+    void copyFromBase(QRgb *tile, int tx, int ty) const;
+
+    QImage m_base;
+    QSize m_size;
+    bool m_session = false;
+    bool m_keepOriginals = false; ///< the session spans strokes
+    TileGrid<QRgb> m_work;
+    TileGrid<QRgb> m_originals;
+    TileGrid<uint8_t> m_coverage;
+    std::vector<uint8_t> m_dirtyFlags;
+    std::vector<int> m_dirty;
+};
+
+} // namespace tess::paint

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+class QWidget;
+
+namespace tess::imaging {
+class LayeredImage;
+}
+
+namespace tess::scanner {
+
+// The scanner input of one view: the device it scans from and the settings the
+// operator last chose in the scan dialog for it, which the next scan starts with.
+class Acquisition
+{
+public:
+    // "Select Source" through the dialog seam, the device used last (by any
+    // view, in any run) preselected. True when the operator chose a device,
+    // which becomes this view's source and the one remembered; false, with
+    // nothing changed, when the operator cancelled or no scanner was found.
+    bool SelectAcquireSource(QWidget *parent);
+
+    // The scan dialog on the source (through the dialog seam), then one scan,
+    // read off the window thread while the dialog shows its progress. The
+    // picture replaces the bitmap of `image`'s current layer, and the image
+    // takes the scan's resolution. Returns false, with `image` untouched, when
+    // there is no source, the operator cancelled, or the scan failed; the
+    // reason for a failure has then been shown to the operator.
+    bool Acquire(QWidget *parent, imaging::LayeredImage &image);
+
+    // The device name of the source; the one used last until a source is chosen.
+    QString source() const;
+
+    // The device used last, kept in the user's settings.
+    static QString lastDevice();
+    static void rememberDevice(const QString &name);
+
+private:
+    QString m_source;
+    QVariantMap m_settings; ///< dialog settings chosen for m_source
+};
+
+} // namespace tess::scanner

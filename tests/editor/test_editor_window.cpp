@@ -1,0 +1,605 @@
+// The touch-up editor window as it opens, its zoom, the press on the editing
+// view, what a stroke start hands the engine, the stroke's caption and undo
+// point, the brush controls, the brush cursor and the hidden top-bar buttons.
+#include "EditorTesting.h"
+#include "TestEnv.h"
+
+#include "editor/EditorImageView.h"
+#include "editor/EditorWidgets.h"
+#include "platform/app/AppFolder.h"
+#include "platform/paint/PaintEngine.h"
+#include "platform/widgets/SpeedButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace editortest;
+using tess::editor::EditorImageView;
+using tess::editor::RadioGroup;
+
+namespace {
+
+const QString kSourcePointFirst =
+    QStringLiteral("Select Source Point first (Shift + Click on current picture or click on source image");
+
+void wheel(QWidget *viewport, QPoint at, int notches)
+{
+    QWheelEvent event(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void moveOver(QWidget *viewport, QPoint at)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void enter(QWidget *viewport, QPoint at)
+{
+    QEnterEvent event{QPointF(at), QPointF(at), QPointF(viewport->mapToGlobal(at))};
+    QApplication::sendEvent(viewport, &event);
+}
+
+int spin(const QWidget &window, const char *name)
+{
+    return control<QSpinBox>(window, name)->value();
+}
+
+void setSpin(const QWidget &window, const char *name, int value)
+{
+    control<QSpinBox>(window, name)->setValue(value);
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup() { m_w.reset(); }
+
+    void opensAsDesigned();
+    void spinEditsStartAsDesigned_data();
+    void spinEditsStartAsDesigned();
+    void zoomSpinFollowsTheWheelWithoutZoomingBack_data();
+    void zoomSpinFollowsTheWheelWithoutZoomingBack();
+    void shiftPressSetsTheSourcePointEverywhere_data();
+    void shiftPressSetsTheSourcePointEverywhere();
+    void pressWithoutSourcePoint_data();
+    void pressWithoutSourcePoint();
+    void rightButtonDoesNothing();
+    void strokeStartHandsTheControlsToTheEngine_data();
+    void strokeStartHandsTheControlsToTheEngine();
+    void largeStepsRemembersTheStep();
+    void presets_data();
+    void presets();
+    void strokeSetsCaptionUndoPointAndHistory_data();
+    void strokeSetsCaptionUndoPointAndHistory();
+    void brushCursorIsAnInvertedOutline_data();
+    void brushCursorIsAnInvertedOutline();
+    void deselectRemovesTheSelection();
+    void mergeAllWritesToTheTemporaryFolder();
+    void loadPictureLoadsAndPrepares();
+    void samplePicturesShowWhateverTheirCase();
+    void minimisingMinimisesTheProgram();
+
+private:
+    std::unique_ptr<EditorUnderTest> m_w;
+};
+
+void TestEditorWindow::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Tessaron"));
+}
+
+void TestEditorWindow::opensAsDesigned()
+{
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Edit Image/Photo"));
+    QTRY_VERIFY(w.isMaximized());
+
+    // Visible and hidden controls, by the captions they carry.
+    const std::pair<const char *, const char *> shown[] = {
+        {"btnSaveAndClose", "Save And Close"}, {"Button7", "Deselect"}, {"Button_ResetSession", "Reset"},
+        {"ButtonCloneResetTarget", "New Cloning"},
+    };
+    for (const auto &[name, caption] : shown) {
+        auto *button = control<QAbstractButton>(w, name);
+        QVERIFY2(button && button->isVisible(), name);
+        QCOMPARE(button->text(), QLatin1String(caption));
+    }
+    const char *hidden[] = {
+        "Button_NewBackgroundFomFile", "Button_NewLayerFromFile", "Button_NewBlankTransparentLayer",
+        "Button_DeleteLayer", "Button1", "ListBox1", "Image1", "Label9", "SpinEdit_TabletSensitivity",
+        "checkbox_Sensitive", "RadioGroup_BrushKind", "btn_LoadBrush", "ImageEnView3", "CheckBox_LargeSteps",
+        "Label11", "SpinEdit_Step", "Label12", "SpinEdit_Precision", "CheckBox_RotateBrush", "btn_Handwriting",
+        "btn_NormalPainting", "CheckBox_EnableAlpha", "RadioGroup_CloneType", "Button_LoadCloneSource", "ToolBar1",
+    };
+    for (const char *name : hidden) {
+        auto *widget = control<QWidget>(w, name);
+        QVERIFY2(widget && !widget->isVisibleTo(&w), name);
+    }
+    QCOMPARE(control<QPushButton>(w, "Button1")->text(), QStringLiteral("Merge All"));
+    QCOMPARE(control<QPushButton>(w, "Button_NewBackgroundFomFile")->text(), QStringLiteral("Load Picture"));
+    QVERIFY(!control<QPushButton>(w, "btn_LoadBrush")->isEnabled());
+    QVERIFY(control<QCheckBox>(w, "CheckBox_EnableAlpha")->isChecked());
+    QVERIFY(control<QCheckBox>(w, "checkbox_Sensitive")->isChecked());
+    QVERIFY(!control<QCheckBox>(w, "CheckBox_LargeSteps")->isChecked());
+
+    // Only "Clone" and "Erase Layer" show as tabs, "Clone" active, every page at its index.
+    auto *pages = control<QTabWidget>(w, "PageControl1");
+    QCOMPARE(pages->count(), 7);
+    QCOMPARE(pages->currentIndex(), 3);
+    const char *pageNames[] = {"TabColor", "TabTexture", "TabRetouch", "TabClone",
+                               "TabHistory", "Tab_EraseLayer", "Tab_Deformations"};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(pages->widget(i)->objectName(), QLatin1String(pageNames[i]));
+        QCOMPARE(pages->isTabVisible(i), i == 3 || i == 5);
+    }
+    QCOMPARE(pages->tabText(5), QStringLiteral("Erase Layer"));
+
+    for (const char *name : {"ComboBox_BlendMode_Color", "ComboBox_BlendMode_Texture", "ComboBox_BlendMode_Clone"}) {
+        auto *combo = control<QComboBox>(w, name);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->count(), 8);
+        QCOMPARE(combo->itemText(2), QStringLiteral("Colorize"));
+    }
+    QCOMPARE(control<RadioGroup>(w, "RadioGroup_SessionMode")->itemIndex(), 1);
+    QCOMPARE(control<RadioGroup>(w, "RadioGroup_LayerEditMode")->itemIndex(), 0);
+    QCOMPARE(control<QLabel>(w, "Label_srcpoint")->text(), QStringLiteral("Label_srcpoint"));
+    QCOMPARE(control<QLabel>(w, "Label6")->text(),
+             QStringLiteral("Click on the Source image below to set Clone Source"));
+    QVERIFY(sourceView(w).isVisible());
+    QVERIFY(!control<QWidget>(w, "btn_undo")->isEnabled());
+    QVERIFY(!control<QWidget>(w, "btn_redo")->isEnabled());
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->item(0)->text(), QStringLiteral("Layer0"));
+
+    // Hints show only on "Reset".
+    for (QWidget *widget : w.findChildren<QWidget *>())
+        if (widget->objectName() != QLatin1String("Button_ResetSession"))
+            QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+    QVERIFY(control<QWidget>(w, "Button_ResetSession")->toolTip().startsWith(QStringLiteral("Reset Current Session")));
+
+    // Until the first stroke the engine keeps its own starting mode.
+    QCOMPARE(engine(w).Params_Paint.Mode, tess::paint::pemColor);
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+}
+
+void TestEditorWindow::spinEditsStartAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::newRow("zoom") << "SpinEdit_zoom" << 5 << 4000 << 100;
+    QTest::newRow("Brush Radius") << "SpinEdit_BrushRadius" << 0 << 400 << 15;
+    QTest::newRow("Brush Opacity") << "SpinEdit_BrushOpacity" << 0 << 255 << 255;
+    QTest::newRow("Brush Feather") << "SpinEdit_BrushFeather" << 0 << 100 << 60;
+    QTest::newRow("Step (% Radius)") << "SpinEdit_Step" << 5 << 400 << 20;
+    QTest::newRow("Precision") << "SpinEdit_Precision" << 0 << 100 << 0;
+    QTest::newRow("Tablet Sensitivity") << "SpinEdit_TabletSensitivity" << 100 << 1000 << 500;
+    QTest::newRow("Warp Amount") << "SpinEdit_WarpAmt" << 50 << 500 << 100;
+}
+
+void TestEditorWindow::spinEditsStartAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
+    auto *box = control<QSpinBox>(*m_w->editor, qPrintable(name));
+    QVERIFY(box);
+    QCOMPARE(box->minimum(), minimum);
+    QCOMPARE(box->maximum(), maximum);
+    QCOMPARE(box->value(), value);
+}
+
+void TestEditorWindow::zoomSpinFollowsTheWheelWithoutZoomingBack_data()
+{
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<int>("shown"); ///< the spin edit's value; 0: the view's zoom rounded
+    QTest::newRow("one notch in") << 1 << 0;
+    QTest::newRow("three notches out") << -3 << 0;
+    QTest::newRow("past 4000 %") << 20 << 4000;
+    QTest::newRow("below 5 %") << -20 << 5;
+}
+
+void TestEditorWindow::zoomSpinFollowsTheWheelWithoutZoomingBack()
+{
+    QFETCH(int, notches);
+    QFETCH(int, shown);
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    EditorImageView &view = editingView(w);
+    setSpin(w, "SpinEdit_zoom", 200);
+    QCOMPARE(view.zoom(), 200.0);
+
+    wheel(view.viewport(), view.viewport()->rect().center(), notches);
+    const double zoomed = view.zoom();
+    QVERIFY(zoomed != 200.0);
+    QCOMPARE(spin(w, "SpinEdit_zoom"), shown ? shown : qRound(zoomed));
+    // The view keeps its own zoom, even beyond what the spin edit can show.
+    QCOMPARE(view.zoom(), zoomed);
+}
+
+void TestEditorWindow::shiftPressSetsTheSourcePointEverywhere_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("paint, Clone") << "ToolButton_paint" << 3 << 100.0;
+    QTest::newRow("paint, Erase Layer, 300 %") << "ToolButton_paint" << 5 << 300.0;
+    QTest::newRow("zoom, Clone") << "ToolButton_zoom" << 3 << 100.0;
+    QTest::newRow("select, Erase Layer") << "ToolButton_Select" << 5 << 100.0;
+    QTest::newRow("move layer, Clone, 50 %") << "ToolButton_MoveLayer" << 3 << 50.0;
+}
+
+void TestEditorWindow::shiftPressSetsTheSourcePointEverywhere()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, page);
+    QFETCH(double, zoom);
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    click(w, qPrintable(tool));
+    showPage(w, page);
+    EditorImageView &view = editingView(w);
+    view.setZoom(zoom);
+    QSignalSpy started(&engine(w), &tess::paint::BrushEngine::startedPainting);
+
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, screenOf(w, QPoint(37, 21)));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, screenOf(w, QPoint(37, 21)));
+    QCOMPARE(control<QLabel>(w, "Label_srcpoint")->text(), QStringLiteral("Source Point: 37,21"));
+    QCOMPARE(engine(w).Params_Cloning.SrcImageEn.data(), static_cast<QObject *>(&view));
+    QVERIFY(!engine(w).IsRunning());
+    QCOMPARE(started.count(), 0);
+    // "Same Picture" is chosen quietly: the clone-source view stays and no message shows.
+    QCOMPARE(control<RadioGroup>(w, "RadioGroup_CloneType")->itemIndex(), 0);
+    QVERIFY(!sourceView(w).isHidden());
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+}
+
+void TestEditorWindow::pressWithoutSourcePoint_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Clone") << 3 << true;
+    // The message belongs to the clone mode: erasing needs no source.
+    QTest::newRow("Erase Layer") << 5 << false;
+}
+
+void TestEditorWindow::pressWithoutSourcePoint()
+{
+    QFETCH(int, page);
+    QFETCH(bool, refused);
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    showPage(w, page);
+    QSignalSpy started(&engine(w), &tess::paint::BrushEngine::startedPainting);
+    QCOMPARE(strokeAt(w, QPoint(50, 40)), !refused);
+    QCOMPARE(m_w->dialogs.messages, refused ? QStringList{kSourcePointFirst} : QStringList());
+    QCOMPARE(started.count(), refused ? 0 : 1);
+}
+
+// A right press and a right release do nothing at all, also while a stroke runs;
+// a press of another button ends a running stroke.
+void TestEditorWindow::rightButtonDoesNothing()
+{
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    QWidget *viewport = editingView(w).viewport();
+    tess::paint::PaintEngine &paint = engine(w);
+    QSignalSpy started(&paint, &tess::paint::BrushEngine::startedPainting);
+    QSignalSpy finished(&paint, &tess::paint::BrushEngine::finishedPainting);
+    const QPoint at = screenOf(w, QPoint(60, 50));
+
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    showPage(w, 5);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+    QCOMPARE(started.count(), 0);
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QVERIFY(paint.IsRunning());
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    QVERIFY(paint.IsRunning());
+    QTest::mousePress(viewport, Qt::MiddleButton, {}, at);
+    QVERIFY(finished.count() > 0 || finished.wait(10000));
+    QCOMPARE(started.count(), 1);
+    QTest::mouseRelease(viewport, Qt::MiddleButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QCOMPARE(started.count(), 1);
+}
+
+void TestEditorWindow::strokeStartHandsTheControlsToTheEngine_data()
+{
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<bool>("largeSteps");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("transparence");
+    QTest::newRow("start values") << 15 << 255 << false << 3 << 0;
+    QTest::newRow("large steps at radius 15") << 15 << 255 << true << 60 << 0;
+    QTest::newRow("radius 0") << 0 << 128 << false << 1 << 127;
+    QTest::newRow("opacity 0") << 40 << 0 << false << 8 << 255;
+}
+
+void TestEditorWindow::strokeStartHandsTheControlsToTheEngine()
+{
+    QFETCH(int, radius);
+    QFETCH(int, opacity);
+    QFETCH(bool, largeSteps);
+    QFETCH(int, step);
+    QFETCH(int, transparence);
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    showPage(w, 5);
+    setSpin(w, "SpinEdit_BrushRadius", radius);
+    setSpin(w, "SpinEdit_BrushOpacity", opacity);
+    control<QCheckBox>(w, "CheckBox_LargeSteps")->setChecked(largeSteps);
+    control<RadioGroup>(w, "RadioGroup_LayerEditMode")->setItemIndex(1);
+    QVERIFY(strokeAt(w, QPoint(30, 30)));
+
+    const tess::paint::PaintParams &p = engine(w).Params_Paint;
+    QCOMPARE(p.Mode, tess::paint::pemRestoreLayer);
+    QCOMPARE(int(p.Radius), radius);
+    QCOMPARE(int(p.Step), step);
+    QCOMPARE(int(p.Transparence), transparence);
+    QCOMPARE(int(p.Feather), 60);
+    QCOMPARE(p.LargeSteps, largeSteps);
+    QCOMPARE(p.SessionMode, tess::paint::sm_KeepSessionMemory_UntilNext);
+}
+
+// Unticking "Large Steps" gives back the step chosen last without it; the
+// step's tag starts at 30 while the step itself starts at 20.
+void TestEditorWindow::largeStepsRemembersTheStep()
+{
+    m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    auto *large = control<QCheckBox>(w, "CheckBox_LargeSteps");
+    large->setChecked(true);
+    QCOMPARE(spin(w, "SpinEdit_Step"), 400);
+    large->setChecked(false);
+    QCOMPARE(spin(w, "SpinEdit_Step"), 30);
+    setSpin(w, "SpinEdit_Step", 45);
+    large->setChecked(true);
+    setSpin(w, "SpinEdit_Precision", 10); // a change of "Precision" while ticked keeps the tag
+    large->setChecked(false);
+    QCOMPARE(spin(w, "SpinEdit_Step"), 45);
+}
+
+void TestEditorWindow::presets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("radiusBefore");
+    QTest::addColumn<int>("feather");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("priority");
+    QTest::newRow("handwriting") << "btn_Handwriting" << 15 << 20 << 255 << 7 << 40 << 10 << int(tess::paint::upMedium);
+    QTest::newRow("handwriting, small brush") << "btn_Handwriting" << 4 << 20 << 255 << 4 << 40 << 10
+                                              << int(tess::paint::upMedium);
+    QTest::newRow("normal painting") << "btn_NormalPainting" << 15 << 50 << 200 << 15 << 0 << 25
+                                     << int(tess::paint::upHigh);
+}
+
+void TestEditorWindow::presets()
+{
+    QFETCH(QString, button);
+    QFETCH(int, radiusBefore);
+    QFETCH(int, feather);
+    QFETCH(int, opacity);
+    QFETCH(int, radius);
+    QFETCH(int, precision);
+    QFETCH(int, step);
+    QFETCH(int, priority);
+    m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    setSpin(w, "SpinEdit_BrushRadius", radiusBefore);
+    setSpin(w, "SpinEdit_BrushOpacity", 100);
+    control<QCheckBox>(w, "CheckBox_LargeSteps")->setChecked(true);
+    control<QCheckBox>(w, "CheckBox_RotateBrush")->setChecked(true);
+    engine(w).UpdatePriority = priority == tess::paint::upHigh ? tess::paint::upMedium : tess::paint::upHigh;
+    click(w, qPrintable(button));
+    QCOMPARE(spin(w, "SpinEdit_BrushFeather"), feather);
+    QCOMPARE(spin(w, "SpinEdit_BrushOpacity"), opacity);
+    QCOMPARE(spin(w, "SpinEdit_BrushRadius"), radius);
+    QCOMPARE(spin(w, "SpinEdit_Precision"), precision);
+    QCOMPARE(spin(w, "SpinEdit_Step"), step);
+    QVERIFY(!control<QCheckBox>(w, "CheckBox_LargeSteps")->isChecked());
+    QVERIFY(!control<QCheckBox>(w, "CheckBox_RotateBrush")->isChecked());
+    QCOMPARE(int(engine(w).UpdatePriority), priority);
+    // The step set by the preset is the one remembered for "Large Steps".
+    control<QCheckBox>(w, "CheckBox_LargeSteps")->setChecked(true);
+    control<QCheckBox>(w, "CheckBox_LargeSteps")->setChecked(false);
+    QCOMPARE(spin(w, "SpinEdit_Step"), step);
+}
+
+void TestEditorWindow::strokeSetsCaptionUndoPointAndHistory_data()
+{
+    QTest::addColumn<int>("opacity");
+    QTest::newRow("full opacity") << 255;
+    // Paints nothing, yet it is a stroke: an undo point and the caption.
+    QTest::newRow("opacity 0") << 0;
+}
+
+void TestEditorWindow::strokeSetsCaptionUndoPointAndHistory()
+{
+    QFETCH(int, opacity);
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    showPage(w, 5);
+    setSpin(w, "SpinEdit_BrushOpacity", opacity);
+    const QImage before = w.IEBitmap();
+    QVERIFY(strokeAt(w, QPoint(100, 70)));
+
+    const tess::paint::PaintRect edited = engine(w).EditedRect();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Edited Rect: Rect(Left %1,Right %2,Top %3,Bottom %4)")
+                                  .arg(edited.Left).arg(edited.Right).arg(edited.Top).arg(edited.Bottom));
+    QVERIFY(control<QWidget>(w, "btn_undo")->isEnabled());
+    QVERIFY(!control<QWidget>(w, "btn_redo")->isEnabled());
+    // The history picture is the picture as it was before the stroke.
+    const QImage history = engine(w).Params_History.HistoryBitmap;
+    QCOMPARE(history.convertToFormat(QImage::Format_RGB888), before);
+    if (opacity == 0)
+        QCOMPARE(w.IEBitmap().convertToFormat(before.format()), before);
+    else
+        QVERIFY(w.IEBitmap().pixelColor(100, 70).alpha() < 255);
+}
+
+void TestEditorWindow::brushCursorIsAnInvertedOutline_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 100.0;
+    QTest::newRow("200 %") << 200.0;
+}
+
+// The outline under the pointer inverts what it crosses, is as wide as the
+// brush at the view's zoom, and goes when the pointer leaves the view.
+void TestEditorWindow::brushCursorIsAnInvertedOutline()
+{
+    QFETCH(double, zoom);
+    QImage grey(QSize(240, 160), QImage::Format_RGB888);
+    grey.fill(QColor(40, 90, 200));
+    m_w = std::make_unique<EditorUnderTest>(grey);
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    EditorImageView &view = editingView(w);
+    view.setZoom(zoom);
+    setSpin(w, "SpinEdit_BrushRadius", 20);
+    const QPoint at = screenOf(w, QPoint(100, 70));
+    enter(view.viewport(), at);
+    moveOver(view.viewport(), at);
+
+    const QImage shot = view.viewport()->grab().toImage();
+    const int reach = qRound(20 * zoom / 100);
+    const QColor inverted(255 - 40, 255 - 90, 255 - 200);
+    auto invertedNear = [&](QPoint p) {
+        for (int d = -2; d <= 2; ++d)
+            for (const QPoint q : {p + QPoint(d, 0), p + QPoint(0, d)})
+                if (shot.pixelColor(q) == inverted)
+                    return true;
+        return false;
+    };
+    QVERIFY(invertedNear(at + QPoint(reach, 0)));
+    QVERIFY(invertedNear(at - QPoint(reach, 0)));
+    QVERIFY(invertedNear(at + QPoint(0, reach)));
+    QCOMPARE(shot.pixelColor(at), QColor(40, 90, 200));
+    QCOMPARE(shot.pixelColor(at + QPoint(reach + 6, 0)), QColor(40, 90, 200));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.viewport(), &leave);
+    const QImage after = view.viewport()->grab().toImage();
+    QCOMPARE(after.pixelColor(at + QPoint(reach, 0)), QColor(40, 90, 200));
+}
+
+void TestEditorWindow::deselectRemovesTheSelection()
+{
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    editingView(w).image().setSelection(QRect(10, 10, 50, 40));
+    click(w, "Button7");
+    QVERIFY(!editingView(w).image().hasSelection());
+}
+
+// "Merge All" flattens the layers and writes its JPEG into the system's
+// temporary folder (TMPDIR here), never to a fixed drive path; its message
+// gives the JPEG's size.
+void TestEditorWindow::mergeAllWritesToTheTemporaryFolder()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    click(w, "Button_NewBlankTransparentLayer");
+    QCOMPARE(editingView(w).image().layerCount(), 2);
+    click(w, "Button1");
+    qputenv("TMPDIR", before);
+
+    QCOMPARE(editingView(w).image().layerCount(), 1);
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->count(), 1);
+    const QByteArray written = testenv::contentOf(temp.filePath(QStringLiteral("test.jpg")));
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(m_w->dialogs.messages.last(), QString::number(written.size()));
+    const QImage read = QImage::fromData(written, "JPEG");
+    QCOMPARE(read.size(), QSize(240, 160));
+}
+
+void TestEditorWindow::loadPictureLoadsAndPrepares()
+{
+    m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    QImage picture(50, 30, QImage::Format_RGB888);
+    picture.fill(Qt::magenta);
+    const QString file = m_w->folder.filePath(QStringLiteral("new.png"));
+    QVERIFY(picture.save(file));
+    m_w->dialogs.openAnswers.push_back(QString());
+    click(w, "Button_NewBackgroundFomFile");
+    QCOMPARE(w.IEBitmap().size(), QSize(240, 160));
+    m_w->dialogs.openAnswers.push_back(file);
+    click(w, "Button_NewBackgroundFomFile");
+    QCOMPARE(w.IEBitmap().size(), QSize(50, 30));
+    QCOMPARE(engine(w).Params_History.HistoryBitmap.size(), QSize(50, 30));
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->currentRow(), 0);
+}
+
+void TestEditorWindow::samplePicturesShowWhateverTheirCase()
+{
+    QTemporaryDir folder;
+    QImage clone(32, 24, QImage::Format_RGB888);
+    clone.fill(Qt::yellow);
+    QVERIFY(clone.save(folder.filePath(QStringLiteral("SampleClone.JPG")), "JPEG"));
+    QImage texture(16, 16, QImage::Format_RGB888);
+    texture.fill(Qt::cyan);
+    QVERIFY(texture.save(folder.filePath(QStringLiteral("sampletexture.jpg")), "JPEG"));
+
+    tess::app::setApplicationFolderForTesting(folder.path());
+    ScriptedDialogs dialogs;
+    tess::TSimple_PE_Editor w;
+    tess::app::setApplicationFolderForTesting(QString());
+    QCOMPARE(sourceView(w).image().currentLayer().bitmap().size(), QSize(32, 24));
+    QCOMPARE(control<tess::views::ImageView>(w, "ImageEnView4")->image().currentLayer().bitmap().size(),
+             QSize(16, 16));
+    // Shown, not yet a clone source.
+    QVERIFY(!engine(w).Params_Cloning.SrcImageEn);
+    QCOMPARE(dialogs.messages, QStringList());
+
+    // Without them nothing is shown and nothing is said.
+    m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
+    QVERIFY(sourceView(*m_w->editor).image().isEmpty());
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+}
+
+void TestEditorWindow::minimisingMinimisesTheProgram()
+{
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    m_w = std::make_unique<EditorUnderTest>();
+    tess::TSimple_PE_Editor &w = *m_w->editor;
+    w.showMinimized();
+    QTRY_VERIFY(other.isMinimized());
+    w.showMaximized();
+    QTRY_VERIFY(!other.isMinimized());
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "test_editor_window.moc"
