@@ -11,8 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -89,13 +87,13 @@ void BM_SaveStampedFace(benchmark::State &state)
 
 // ImageMagick given the card (as a PPM file, the quickest it reads) and the
 // stamp (a PNG with its transparency), composing one over the other and
-// writing the PNG.
+// writing the PNG; a whole process, as an operator would run it.
 void BM_ImageMagickStampedFace(benchmark::State &state)
 {
     QString tool;
     for (const char *name : {"magick", "convert-im6.q16", "convert"})
-        if (tool.isEmpty())
-            tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (tool.isEmpty() && !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+            tool = QString::fromLatin1(name);
     Bench bench;
     const QString card = bench.out.filePath(QStringLiteral("card.ppm"));
     const QString stamp = bench.out.filePath(QStringLiteral("stamp.png"));
@@ -104,24 +102,12 @@ void BM_ImageMagickStampedFace(benchmark::State &state)
         state.SkipWithError("ImageMagick (imagemagick) is missing, or the pictures cannot be written");
         return;
     }
-    const QStringList arguments{card,
-                                stamp,
-                                QStringLiteral("-geometry"),
-                                QStringLiteral("+%1+%2").arg(stampLayer.PosX()).arg(stampLayer.PosY()),
-                                QStringLiteral("-composite"),
-                                QStringLiteral("-units"),
-                                QStringLiteral("PixelsPerInch"),
-                                QStringLiteral("-density"),
-                                QStringLiteral("300"),
-                                bench.out.filePath(QStringLiteral("magick.png"))};
-    for (auto _ : state) {
-        QProcess process;
-        process.start(tool, arguments);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            state.SkipWithError("ImageMagick failed");
-            return;
-        }
-    }
+    benchdoc::runTool(state, tool,
+                      {card, stamp, QStringLiteral("-geometry"),
+                       QStringLiteral("+%1+%2").arg(stampLayer.PosX()).arg(stampLayer.PosY()),
+                       QStringLiteral("-composite"), QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
+                       QStringLiteral("-density"), QStringLiteral("300"),
+                       bench.out.filePath(QStringLiteral("magick.png"))});
 }
 
 // "Stamp Front": the text drawn, turned and placed.
@@ -135,7 +121,7 @@ void BM_Stamp(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveStampedFace)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImageMagickStampedFace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageMagickStampedFace)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Stamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
