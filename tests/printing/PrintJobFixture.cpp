@@ -4,6 +4,7 @@
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
 #include "printing/PrintDispatch.h"
+#include "PrintedPages.h"
 #include "TestEnv.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTest>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -123,6 +126,42 @@ ScriptedDialogs::ExecHandler chooseTarget(const QString &button)
         target->click();
         return dialog.result();
     };
+}
+
+QueuedPrint::QueuedPrint(const QString &queue)
+    : queue(queue)
+    , title(QStringLiteral("tess-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+}
+
+ScriptedDialogs::PrinterHandler QueuedPrint::answer()
+{
+    return [this](QPrinter &printer) {
+        chosen = &printer;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(queue);
+        printer.setDocName(title);
+        return true;
+    };
+}
+
+QString QueuedPrint::waitForOutput() const
+{
+    const QString folder = printedpages::cupsPdfOutputFolder();
+    QString output;
+    [[maybe_unused]] const bool written = QTest::qWaitFor(
+        [&] { return !(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(); }, 90000);
+    return output;
+}
+
+QPoint QueuedPrint::printableCorner(int renderDpi) const
+{
+    if (!chosen)
+        return {};
+    QPageLayout layout = chosen->pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF unprintable = layout.minimumMargins() * (renderDpi / 72.0);
+    return QPoint(qRound(unprintable.left()), qRound(unprintable.top()));
 }
 
 TemplateSlot templateSlot(const QString &path, int slot)

@@ -18,12 +18,10 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPageLayout>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
-#include <QUuid>
 
 using namespace scanwindow;
 using namespace printjobtest;
@@ -104,39 +102,25 @@ void TestScanWindowPrintCups::scanAndPrintThroughQueue()
     QCOMPARE(faces[0].size(), QSize(testenv::testBackendPixels(86, 150), testenv::testBackendPixels(54, 150)));
     QVERIFY(faces[1].isGrayscale() && !faces[0].isGrayscale());
 
-    const QString title = QStringLiteral("tess-scan-") + QUuid::createUuid().toString(QUuid::Id128);
-    const QPrinter *chosen = nullptr;
+    QueuedPrint queued(kQueue);
     w.dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintBoth")));
-    w.dialogs.printerAnswers.push_back([&](QPrinter &printer) {
-        chosen = &printer;
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(kQueue);
-        // Only so that the test finds its file among the queue's others.
-        printer.setDocName(title);
-        return true;
-    });
+    w.dialogs.printerAnswers.push_back(queued.answer());
     click(*w.form, "btnPrintScan");
 
     QCOMPARE(w.dialogs.messages, QStringList());
     QCOMPARE(w.form->PrintTo, 6);
-    QVERIFY(chosen);
-    const QString folder = printedpages::cupsPdfOutputFolder();
-    QString output;
-    // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
-    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(),
-                              qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
+    QVERIFY(queued.chosen);
+    const QString output = queued.waitForOutput();
+    QVERIFY2(!output.isEmpty(), qPrintable(QStringLiteral("no PDF named %1* in %2")
+                                               .arg(queued.title, printedpages::cupsPdfOutputFolder())));
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
     QCOMPARE(printedpages::pageCount(output), 1);
     const QImage page = printedpages::renderPage(output, 0, kRenderDpi);
-    QPageLayout layout = chosen->pageLayout();
-    layout.setUnits(QPageLayout::Point);
-    const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
-    const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
     const std::vector<TemplateSlot> sheetSlots = templateSlots(w.appFile(QStringLiteral("psl8001.dat")));
     for (const auto &[slot, front] : {std::pair{1, true}, std::pair{2, false}}) {
-        const QRect where = printedSlot(sheetSlots.at(size_t(slot)), targetvalues::target(6).margins, chosen->resolution())
-                                .translated(printableCorner);
+        const QRect where = printedSlot(sheetSlots.at(size_t(slot)), targetvalues::target(6).margins, queued.chosen->resolution())
+                                .translated(queued.printableCorner());
         // Inside the slot's edges, where the page's rounding does not reach.
         const QRect inner = where.adjusted(3, 3, -3, -3);
         const QImage face = faces[front ? 0 : 1];

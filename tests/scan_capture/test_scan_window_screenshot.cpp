@@ -4,13 +4,11 @@
 #include "scan_capture/ScanAndPrint.h"
 
 #include "ScanWindowTesting.h"
+#include "Screenshots.h"
 #include "SkipOrFail.h"
 
-#include "platform/app/Fonts.h"
 #include "platform/views/ImageView.h"
 
-#include <QApplication>
-#include <QScreen>
 #include <QTest>
 
 using namespace scanwindow;
@@ -23,21 +21,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QImage grab(const QWidget &form)
-{
-    // Let the window manager settle and the paints reach the X server.
-    QTest::qWait(200);
-    QCoreApplication::processEvents();
-    const QRect frame = form.geometry();
-    return form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-bool near(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
 
 // Where a point of a face shows in the window.
 QPoint onWindow(const QWidget &form, const tess::views::ImageView &view, QPoint inFace)
@@ -62,7 +45,7 @@ void TestScanWindowScreenshot::screenshot()
     click(form, "btnStampFront");
     QCOMPARE(w.dialogs.messages, QStringList());
 
-    const QImage shot = grab(form);
+    const QImage shot = testenv::grabFromScreen(form);
     QCOMPARE(shot.size(), form.size());
     const QString file = QStringLiteral(TESS_SCREENSHOT_DIR "/scan_window.png");
     QVERIFY(shot.save(file));
@@ -72,9 +55,9 @@ void TestScanWindowScreenshot::screenshot()
     const tess::views::ImageView &front = *cardView(form, true);
     const tess::views::ImageView &back = *cardView(form, false);
     const QColor frontShown = shot.pixelColor(onWindow(form, front, QPoint(200, 450)));
-    QVERIFY2(near(frontShown, QColor(printjobtest::kFront.bottomLeft)), qPrintable(frontShown.name()));
+    QVERIFY2(testenv::nearColour(frontShown, QColor(printjobtest::kFront.bottomLeft)), qPrintable(frontShown.name()));
     const QColor backShown = shot.pixelColor(onWindow(form, back, QPoint(700, 100)));
-    QVERIFY2(near(backShown, QColor(printjobtest::kBack.topRight)), qPrintable(backShown.name()));
+    QVERIFY2(testenv::nearColour(backShown, QColor(printjobtest::kBack.topRight)), qPrintable(backShown.name()));
 
     // The stamp's red shows where the stamp lies on the front.
     const QRect stamp = front.image().layer(1).rect();
@@ -88,16 +71,6 @@ void TestScanWindowScreenshot::screenshot()
     QVERIFY2(red > 10, qPrintable(QString::number(red)));
 }
 
-int main(int argc, char *argv[])
-{
-    // Without a display the xcb platform cannot start; the test then skips (fails in CI).
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessaron"));
-    tess::app::registerTahoma();
-    TestScanWindowScreenshot test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESS_SCREENSHOT_MAIN(TestScanWindowScreenshot)
 
 #include "test_scan_window_screenshot.moc"
