@@ -77,6 +77,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
 
 private:
     // --- Creation and the window as a whole (SimplePEEditor.cpp) ---
