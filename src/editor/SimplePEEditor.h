@@ -138,6 +138,7 @@ private:
     void SetTextureBitmap(const QImage &bitmap);
     void ResetBrushCursor();
     void DrawBrushCursor(int X, int Y);
+    void redrawBrushCursor();
     void setBrushOutline(const std::optional<QRectF> &outline);
     void SpinEdit_BrushRadiusChange();
     void SpinEdit_StepChange();

@@ -51,6 +51,18 @@ void enter(QWidget *viewport, QPoint at)
     QApplication::sendEvent(viewport, &event);
 }
 
+// Whether the outline crosses `p` (give or take two pixels) in a screenshot of
+// a picture of one colour, `plain`: the outline inverts what lies under it.
+bool invertedNear(const QImage &shot, QPoint p, const QColor &plain)
+{
+    const QColor inverted(255 - plain.red(), 255 - plain.green(), 255 - plain.blue());
+    for (int d = -2; d <= 2; ++d)
+        for (const QPoint q : {p + QPoint(d, 0), p + QPoint(0, d)})
+            if (shot.pixelColor(q) == inverted)
+                return true;
+    return false;
+}
+
 int spin(const QWidget &window, const char *name)
 {
     return control<QSpinBox>(window, name)->value();
@@ -89,6 +101,7 @@ private Q_SLOTS:
     void strokeSetsCaptionUndoPointAndHistory();
     void brushCursorIsAnInvertedOutline_data();
     void brushCursorIsAnInvertedOutline();
+    void brushCursorFollowsTheWheelAndComesBack();
     void deselectRemovesTheSelection();
     void mergeAllWritesToTheTemporaryFolder();
     void loadPictureLoadsAndPrepares();
@@ -489,24 +502,47 @@ void TestEditorWindow::brushCursorIsAnInvertedOutline()
 
     const QImage shot = view.viewport()->grab().toImage();
     const int reach = qRound(20 * zoom / 100);
-    const QColor inverted(255 - 40, 255 - 90, 255 - 200);
-    auto invertedNear = [&](QPoint p) {
-        for (int d = -2; d <= 2; ++d)
-            for (const QPoint q : {p + QPoint(d, 0), p + QPoint(0, d)})
-                if (shot.pixelColor(q) == inverted)
-                    return true;
-        return false;
-    };
-    QVERIFY(invertedNear(at + QPoint(reach, 0)));
-    QVERIFY(invertedNear(at - QPoint(reach, 0)));
-    QVERIFY(invertedNear(at + QPoint(0, reach)));
-    QCOMPARE(shot.pixelColor(at), QColor(40, 90, 200));
-    QCOMPARE(shot.pixelColor(at + QPoint(reach + 6, 0)), QColor(40, 90, 200));
+    const QColor plain(40, 90, 200);
+    QVERIFY(invertedNear(shot, at + QPoint(reach, 0), plain));
+    QVERIFY(invertedNear(shot, at - QPoint(reach, 0), plain));
+    QVERIFY(invertedNear(shot, at + QPoint(0, reach), plain));
+    QCOMPARE(shot.pixelColor(at), plain);
+    QCOMPARE(shot.pixelColor(at + QPoint(reach + 6, 0)), plain);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view.viewport(), &leave);
     const QImage after = view.viewport()->grab().toImage();
-    QCOMPARE(after.pixelColor(at + QPoint(reach, 0)), QColor(40, 90, 200));
+    QCOMPARE(after.pixelColor(at + QPoint(reach, 0)), plain);
+}
+
+// The outline under a resting pointer takes the new size when the wheel zooms
+// the view, and shows again when the pointer comes back to where it left.
+void TestEditorWindow::brushCursorFollowsTheWheelAndComesBack()
+{
+    QImage blue(QSize(240, 160), QImage::Format_RGB888);
+    const QColor plain(40, 90, 200);
+    blue.fill(plain);
+    m_w = std::make_unique<EditorUnderTest>(blue);
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    EditorImageView &view = editingView(w);
+    setSpin(w, "SpinEdit_BrushRadius", 20);
+    const QPoint at = screenOf(w, QPoint(100, 70));
+    enter(view.viewport(), at);
+    moveOver(view.viewport(), at);
+
+    wheel(view.viewport(), at, 1);
+    const int reach = qRound(20 * view.zoom() / 100);
+    QVERIFY(reach > 20);
+    const QImage zoomed = view.viewport()->grab().toImage();
+    QVERIFY(invertedNear(zoomed, at + QPoint(reach, 0), plain));
+    QVERIFY(invertedNear(zoomed, at - QPoint(0, reach), plain));
+    QCOMPARE(zoomed.pixelColor(at + QPoint(20, 0)), plain);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.viewport(), &leave);
+    enter(view.viewport(), at);
+    moveOver(view.viewport(), at);
+    QVERIFY(invertedNear(view.viewport()->grab().toImage(), at + QPoint(reach, 0), plain));
 }
 
 void TestEditorWindow::deselectRemovesTheSelection()
