@@ -59,7 +59,7 @@ void TSimple_PE_Editor::ImageEnView1MouseDown(QMouseEvent *event)
     const paint::tpemode pageMode =
         editor::paintModeOfPage(PageControl1->currentIndex(), RadioGroup_LayerEditMode->itemIndex()).value_or(fpeMode);
     if (pageMode == paint::pemClone && fpe_Cloning_SrcPoint.x() == editor::kNoPoint) {
-        dialogs().message(this, kSourcePointFirst);
+        dialogs().information(this, kSourcePointFirst);
         return;
     }
     BeginStroke(at.x(), at.y());

@@ -305,6 +305,8 @@ void TestEditorWindow::pressWithoutSourcePoint()
     QSignalSpy started(&engine(w), &tess::paint::BrushEngine::startedPainting);
     QCOMPARE(strokeAt(w, QPoint(50, 40)), !refused);
     QCOMPARE(m_w->dialogs.messages, refused ? QStringList{kSourcePointFirst} : QStringList());
+    // An information box, not the program's plain message.
+    QCOMPARE(m_w->dialogs.informations, m_w->dialogs.messages);
     QCOMPARE(started.count(), refused ? 0 : 1);
 }
 
