@@ -13,6 +13,20 @@ namespace benchdoc {
 
 namespace {
 
+// Sensor noise of up to `amplitude` levels on every channel of a 32-bit picture.
+void addNoise(QImage &image, int amplitude, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = int(random.bounded(2 * amplitude + 1)) - amplitude;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+        }
+    }
+}
+
 // A head-and-shoulders picture with soft shading and sensor noise: it compresses
 // and renders like a scanned passport photo.
 QImage photo()
@@ -35,15 +49,7 @@ QImage photo()
     p.setBrush(QColor(45, 30, 25));
     p.drawChord(QRectF(140, 90, 320, 260), 0, 180 * 16);
     p.end();
-    QRandomGenerator random(7);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(random.bounded(17)) - 8;
-            const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
-        }
-    }
+    addNoise(image, 8, 7);
     return image;
 }
 
@@ -121,17 +127,10 @@ void cardBack(QPainter &p, const QRect &card)
                QStringLiteral("4821 7730 1956"));
 }
 
-} // namespace
-
-bool makeIdentityPdf(const QString &path)
+// The whole page as drawn at 300 DPI: heading, text, cut line and both cards.
+void drawPage(QPainter &p)
 {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(300);
-    QPainter p(&writer);
     p.setRenderHint(QPainter::Antialiasing);
-
     p.setFont(QFont(QStringLiteral("DejaVu Serif"), 14, QFont::Bold));
     p.drawText(QRect(150, 150, 2180, 100), Qt::AlignCenter, QStringLiteral("Electronic Identity Document"));
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
@@ -149,6 +148,59 @@ bool makeIdentityPdf(const QString &path)
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
     p.drawText(QRect(150, 3300, 2180, 60), Qt::AlignCenter,
                QStringLiteral("Printed copies are valid when cut along the card outlines."));
+}
+
+// The printed page as a flatbed scanner gives it back at 300 ppi: a slightly
+// grey paper tone and sensor noise everywhere, so that it compresses like a scan.
+QImage scannedPage()
+{
+    QImage page(2480, 3508, QImage::Format_RGB32);
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    page.fill(QColor(246, 244, 238));
+    {
+        QPainter p(&page);
+        drawPage(p);
+    }
+    addNoise(page, 6, 3);
+    return page;
+}
+
+} // namespace
+
+const char *documentName(Document kind)
+{
+    switch (kind) {
+    case Document::LosslessFaces:
+        return "lossless faces";
+    case Document::JpegFaces:
+        return "JPEG faces";
+    case Document::Scan:
+        return "scanned page";
+    }
+    return "";
+}
+
+bool makeIdentityPdf(const QString &path, Document kind)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    switch (kind) {
+    case Document::LosslessFaces:
+        // Pictures go in Flate-compressed instead of as JPEG.
+        p.setRenderHint(QPainter::LosslessImageRendering);
+        drawPage(p);
+        break;
+    case Document::JpegFaces:
+        drawPage(p);
+        break;
+    case Document::Scan:
+        p.drawImage(QPoint(0, 0), scannedPage());
+        break;
+    }
     return p.end();
 }
 

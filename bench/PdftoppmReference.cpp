@@ -1,5 +1,6 @@
 #include "PdftoppmReference.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -7,23 +8,86 @@
 
 namespace benchdoc {
 
-void runPdftoppmPage1(benchmark::State &state, const QString &pdf)
+namespace {
+
+// Runs the tool once through the launcher built beside the benchmarks; false
+// when it could not run or failed.
+bool runOnce(const QString &tool, const QStringList &arguments, double &ms, long &peakKb)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    QProcess launcher;
+    launcher.start(QStringLiteral(TESS_TOOL_LAUNCHER), QStringList{tool} + arguments);
+    if (!launcher.waitForFinished(120000) || launcher.exitStatus() != QProcess::NormalExit || launcher.exitCode() != 0)
+        return false;
+    const QList<QByteArray> figures = launcher.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return false;
+    ms = figures[0].toDouble();
+    peakKb = figures[1].toLong();
+    return true;
+}
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray wanted(field);
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(wanted))
+            return line.mid(wanted.size()).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+void runTool(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    const QString tool = QStandardPaths::findExecutable(program);
     if (tool.isEmpty()) {
-        state.SkipWithError("pdftoppm (poppler-utils) is not installed");
+        state.SkipWithError("the tool is not installed");
         return;
     }
+    long peakKb = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(tool, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
-                             QStringLiteral("-l"), QStringLiteral("1"), pdf});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            state.SkipWithError("pdftoppm failed");
+        double ms = 0;
+        long runPeakKb = 0;
+        if (!runOnce(tool, arguments, ms, runPeakKb)) {
+            state.SkipWithError("the tool failed");
             return;
         }
+        state.SetIterationTime(ms / 1e3);
+        peakKb = std::max(peakKb, runPeakKb);
     }
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+}
+
+void runPdftoppmPage1(benchmark::State &state, const QString &pdf)
+{
+    runTool(state, QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), pdf});
+}
+
+void runMutoolPage1(benchmark::State &state, const QString &pdf)
+{
+    // Without an output file mutool renders the page and writes nothing.
+    runTool(state, QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-r"), QStringLiteral("300"), pdf,
+                                              QStringLiteral("1")});
+}
+
+void PeakMemory::start()
+{
+    // Writing 5 resets the peak resident size the kernel keeps for the process.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    m_baseKb = statusKb("VmRSS:");
+}
+
+double PeakMemory::megabytesAbove() const
+{
+    return double(statusKb("VmHWM:") - m_baseKb) / 1024.0;
 }
 
 RatioReporter::RatioReporter(std::string ours, std::string reference, std::string label)
@@ -40,8 +104,12 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs) {
         // With repetitions the median stands for the benchmark.
-        if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-            m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        if (run.error_occurred || !(run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+            continue;
+        const std::string &name = run.run_name.function_name;
+        m_ms[name] = run.GetAdjustedRealTime();
+        if (const auto peak = run.counters.find("peak_MB"); peak != run.counters.end())
+            m_peakMb[name] = peak->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
 }
@@ -49,12 +117,16 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    for (const Pair &pair : m_pairs) {
-        const auto ours = m_ms.find(pair.ours);
-        const auto reference = m_ms.find(pair.reference);
-        if (ours != m_ms.end() && reference != m_ms.end() && reference->second > 0)
-            std::printf("%s: %.2f\n", pair.label.c_str(), ours->second / reference->second);
-    }
+    const auto line = [](const std::map<std::string, double> &values, const Pair &pair, const char *what) {
+        const auto ours = values.find(pair.ours);
+        const auto reference = values.find(pair.reference);
+        if (ours != values.end() && reference != values.end() && reference->second > 0)
+            std::printf("%s%s: %.2f\n", what, pair.label.c_str(), ours->second / reference->second);
+    };
+    for (const Pair &pair : m_pairs)
+        line(m_ms, pair, "");
+    for (const Pair &pair : m_pairs)
+        line(m_peakMb, pair, "peak memory, ");
 }
 
 } // namespace benchdoc

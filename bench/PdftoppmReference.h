@@ -3,22 +3,44 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <string>
 #include <vector>
 
-// The yardstick for the PDF benchmarks: poppler's own pdftoppm rendering page 1
-// of the same file at 300 DPI, in the same run on the same machine.
+// The yardsticks of the PDF benchmarks: the fastest tools an operator could
+// render page 1 at 300 DPI with instead, poppler's pdftoppm and MuPDF's mutool,
+// run on the same file in the same run on the same machine, whole processes.
 namespace benchdoc {
 
+// Runs `program` with `arguments` once per iteration, timed by hand (the
+// benchmark takes UseManualTime); the counter "peak_MB" is the largest
+// resident size the process reached.
+void runTool(benchmark::State &state, const QString &program, const QStringList &arguments);
 void runPdftoppmPage1(benchmark::State &state, const QString &pdf);
+void runMutoolPage1(benchmark::State &state, const QString &pdf);
 
-// Console output plus one line per pair with the ratio of benchmark `ours` to
-// `reference` (medians when the run has repetitions): "<label>: <ratio>".
+// Resident memory of this process, for a peak over a stretch of work.
+class PeakMemory
+{
+public:
+    // Forgets the peak so far and takes the present size as the base.
+    void start();
+    // The peak since start() above the base, in megabytes.
+    double megabytesAbove() const;
+
+private:
+    long m_baseKb = 0;
+};
+
+// Console output, then one line per pair in the form "<label>: <ours over
+// theirs>" for the time (medians when the run has repetitions), and one
+// "peak memory, <label>: ..." where both report their peak (counter "peak_MB").
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // What a ratio line compares: two benchmarks by registered name, and the line's text.
     struct Pair
     {
         std::string ours;
@@ -34,6 +56,7 @@ public:
 private:
     std::vector<Pair> m_pairs;
     std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_peakMb;
 };
 
 } // namespace benchdoc

@@ -1,9 +1,8 @@
-// Opening an identity document and rendering page 1 at 300 DPI, the wait the
-// operator sits through after choosing a PDF, against poppler's own pdftoppm
-// doing the same render on the same file.
+// The PDF layer's share of the wait after choosing a PDF: opening an identity
+// document and rendering page 1 at 300 DPI in one piece, and the two card faces
+// alone, against the tools an operator could render the page with instead.
 #include "IdentityDocument.h"
 #include "PdftoppmReference.h"
-#include "platform/pdf/PageImage.h"
 #include "platform/pdf/PdfDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -31,23 +30,34 @@ void BM_OpenAndRenderPage1(benchmark::State &state)
 }
 BENCHMARK(BM_OpenAndRenderPage1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One thread, one document object, both faces one after the other.
+void BM_OpenAndRenderFaces(benchmark::State &state)
+{
+    for (auto _ : state) {
+        tess::pdf::PdfDocument doc;
+        if (doc.open(g_pdf) != tess::pdf::OpenResult::Opened) {
+            state.SkipWithError("the test document does not open");
+            return;
+        }
+        for (const QRect &face : {benchdoc::kFront, benchdoc::kBack}) {
+            const QImage image = doc.renderPage1Area(face);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+}
+BENCHMARK(BM_OpenAndRenderFaces)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Mutool(benchmark::State &state)
+{
+    benchdoc::runMutoolPage1(state, g_pdf);
+}
+BENCHMARK(BM_Mutool)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_Pdftoppm(benchmark::State &state)
 {
     benchdoc::runPdftoppmPage1(state, g_pdf);
 }
-BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The share of the conversion from poppler's 32-bit image to the page image.
-void BM_ToPageImage(benchmark::State &state)
-{
-    QImage rendered(2480, 3508, QImage::Format_RGB32);
-    rendered.fill(QColor(200, 180, 160));
-    for (auto _ : state) {
-        const QImage page = tess::pdf::toPageImage(rendered, rendered.size());
-        benchmark::DoNotOptimize(page.constBits());
-    }
-}
-BENCHMARK(BM_ToPageImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -65,7 +75,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchdoc::RatioReporter reporter("BM_OpenAndRenderPage1", "BM_Pdftoppm", "open + render page 1 / pdftoppm");
+    benchdoc::RatioReporter reporter({{"BM_OpenAndRenderPage1", "BM_Mutool", "open + render page 1 / mutool"},
+                                      {"BM_OpenAndRenderPage1", "BM_Pdftoppm", "open + render page 1 / pdftoppm"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,15 +1,22 @@
 // The first half of the main road as the operator waits for it: "&Open PDF
 // File..." on an identity document until both faces show in their card views
-// (open, render page 1, fit the page, place the boxes, empty and cut both faces
-// twice, remember the boxes, paint), against poppler's pdftoppm rendering
-// the same page of the same file.
+// (open, render the faces, place the boxes, empty and cut both faces twice,
+// remember the boxes, paint the card views), against the PDF tools an operator
+// could render the same page of the same file with instead, whole processes:
+// MuPDF's mutool and poppler's pdftoppm. Three documents: card pictures stored
+// losslessly, card pictures stored as JPEG, and a page that is one 300-ppi scan.
+//
+// Peak memory: ours is what the process grows by from a fresh window to the
+// faces shown (and, apart, to the page shown); the tools' is their whole
+// process.
 #include "IdentityDocument.h"
+#include "OffscreenDesktop.h"
 #include "PdftoppmReference.h"
 #include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
-#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PageRender.h"
 #include "platform/views/ImageView.h"
 
 #include <benchmark/benchmark.h>
@@ -18,106 +25,103 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
 
 namespace {
-
-QString g_pdf;
-tess::TfrmPrintFromPDF *g_form = nullptr;
 
 // Answers the open dialog with the document; anything else is a failure.
 class BenchDialogs final : public tess::DialogSeam
 {
 public:
     void message(QWidget *, const QString &text) override { messages << text; }
-    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return g_pdf; }
+    QString askOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return pdf; }
     QString askSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QWidget *, QPrinter &) override { return false; }
     int exec(QDialog &) override { return QDialog::Rejected; }
     void terminateApplication() override {}
     void openUrl(const QUrl &) override {}
 
+    QString pdf;
     QStringList messages;
 };
 
 BenchDialogs *g_dialogs = nullptr;
 
-bool facesShown()
+tess::views::ImageView *cardView(const QWidget &form, const char *name)
+{
+    return form.findChild<tess::views::ImageView *>(QLatin1String(name));
+}
+
+bool facesShown(const QWidget &form)
 {
     for (const char *name : {"ieFront", "ieBack"}) {
-        const auto *view = g_form->findChild<tess::views::ImageView *>(QLatin1String(name));
+        const tess::views::ImageView *view = cardView(form, name);
         if (!view || view->image().layer(0).bitmap().size() != benchdoc::kFront.size())
             return false;
     }
     return true;
 }
 
-void BM_OpenToFacesShown(benchmark::State &state)
+bool waitForPage(const QWidget &form)
 {
-    auto *open = g_form->findChild<QAbstractButton *>(QStringLiteral("btnOpenPDF"));
-    for (auto _ : state) {
-        open->click();
-        // The page view and both card views paint.
-        QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (form.findChild<tess::pdf::PageRender *>()) {
+        if (waited.hasExpired(60000))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
-    if (!facesShown() || !g_dialogs->messages.isEmpty())
-        state.SkipWithError("the faces were not cut");
-}
-BENCHMARK(BM_OpenToFacesShown)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The share of the PDF layer alone.
-void BM_OpenAndRenderPage1(benchmark::State &state)
-{
-    for (auto _ : state) {
-        tess::pdf::PdfDocument doc;
-        doc.open(g_pdf);
-        const QImage page = doc.renderPage1();
-        benchmark::DoNotOptimize(page.constBits());
-    }
-}
-BENCHMARK(BM_OpenAndRenderPage1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Pdftoppm(benchmark::State &state)
-{
-    benchdoc::runPdftoppmPage1(state, g_pdf);
-}
-BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A desktop of 1920 x 1080 for the maximised window, without a display.
-bool useOffscreenDesktop(const QString &folder)
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    const QString config = folder + QStringLiteral("/screens.json");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-               < 0)
-        return false;
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QCoreApplication::processEvents();
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A fresh window for every open, so that each starts from nothing held: the
+// first open of a window takes the boxes from the crop memory.
+void openToFacesShown(benchmark::State &state, const QString &pdf)
 {
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid() || !useOffscreenDesktop(dir.path()))
-        return 1;
-    QApplication app(argc, argv);
-    // The open dialog remembers its folder in the user's settings: here, in the scratch folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    g_dialogs->pdf = pdf;
+    double facesPeak = 0;
+    double pagePeak = 0;
+    bool shown = true;
+    for (auto _ : state) {
+        tess::TfrmPrintFromPDF form;
+        form.show();
+        QCoreApplication::processEvents();
+        auto *open = form.findChild<QAbstractButton *>(QStringLiteral("btnOpenPDF"));
+        benchdoc::PeakMemory memory;
+        memory.start();
 
-    // The window's application folder: the sheet-row layout, and a crop memory
-    // holding the boxes where this document has its cards.
-    const QString folder = dir.filePath(QStringLiteral("app"));
+        QElapsedTimer timer;
+        timer.start();
+        open->click();
+        // Both card views paint, which is the moment the operator waits for.
+        cardView(form, "ieFront")->repaint();
+        cardView(form, "ieBack")->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        facesPeak = std::max(facesPeak, memory.megabytesAbove());
+
+        // The page completes a moment later and paints.
+        shown = shown && facesShown(form) && waitForPage(form);
+        form.repaint();
+        pagePeak = std::max(pagePeak, memory.megabytesAbove());
+    }
+    if (!shown || !g_dialogs->messages.isEmpty())
+        state.SkipWithError("the faces were not cut");
+    state.counters["peak_MB"] = facesPeak;
+    state.counters["page_peak_MB"] = pagePeak;
+}
+
+// The window's application folder: the sheet-row layout, and a crop memory
+// holding the boxes where these documents have their cards.
+bool prepareApplicationFolder(const QString &folder)
+{
     QFile memory(folder + QLatin1Char('/') + tess::app::executableBaseName() + QStringLiteral(".ini"));
     const QRect f = benchdoc::kFront;
     const QRect b = benchdoc::kBack;
@@ -129,35 +133,75 @@ int main(int argc, char **argv)
                             .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
                             .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())
                             .toLatin1())
-               < 0) {
+               < 0)
+        return false;
+    tess::app::setApplicationFolderForTesting(folder);
+    return true;
+}
+
+// Interleaved repetitions unless told otherwise, so that a machine busy for a
+// while slows every contestant alike.
+std::vector<char *> withDefaults(int argc, char **argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char *> args{argv[0], interleave, repetitions, aggregates};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    return args;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Large blocks straight from the system and back, so that the resident
+    // size measures what an open holds, not what the allocator kept from before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    std::vector<char *> args = withDefaults(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    QTemporaryDir dir;
+    if (!dir.isValid() || !benchdoc::useOffscreenDesktop(dir.path(), QSize(1920, 1080)))
+        return 1;
+    QApplication app(argc, argv);
+    // The open dialog remembers its folder in the user's settings: here, in the scratch folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    if (!prepareApplicationFolder(dir.filePath(QStringLiteral("app")))) {
         std::fprintf(stderr, "cannot prepare the application folder\n");
         return 1;
     }
-    memory.close();
-    tess::app::setApplicationFolderForTesting(folder);
 
-    g_pdf = dir.filePath(QStringLiteral("identity.pdf"));
-    if (!benchdoc::makeIdentityPdf(g_pdf)) {
-        std::fprintf(stderr, "cannot write the test document\n");
-        return 1;
+    std::vector<benchdoc::RatioReporter::Pair> ratios;
+    for (const benchdoc::Document kind :
+         {benchdoc::Document::LosslessFaces, benchdoc::Document::JpegFaces, benchdoc::Document::Scan}) {
+        const std::string name = benchdoc::documentName(kind);
+        const QString pdf = dir.filePath(QString::fromStdString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + ".pdf");
+        if (!benchdoc::makeIdentityPdf(pdf, kind)) {
+            std::fprintf(stderr, "cannot write the test document\n");
+            return 1;
+        }
+        benchmark::RegisterBenchmark(("open/" + name).c_str(), openToFacesShown, pdf)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+        benchmark::RegisterBenchmark(("mutool/" + name).c_str(), benchdoc::runMutoolPage1, pdf)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+        benchmark::RegisterBenchmark(("pdftoppm/" + name).c_str(), benchdoc::runPdftoppmPage1, pdf)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+        for (const char *tool : {"mutool", "pdftoppm"})
+            ratios.push_back({"open/" + name, tool + ("/" + name),
+                              "open PDF to both faces shown, " + name + " / " + tool});
     }
 
     BenchDialogs dialogs;
     g_dialogs = &dialogs;
     tess::setDialogs(&dialogs);
+    benchdoc::RatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     int result = 0;
-    {
-        tess::TfrmPrintFromPDF form;
-        g_form = &form;
-        form.show();
-        QCoreApplication::processEvents();
-        benchdoc::RatioReporter reporter("BM_OpenToFacesShown", "BM_Pdftoppm", "open PDF to both faces shown / pdftoppm");
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        if (!dialogs.messages.isEmpty()) {
-            std::fprintf(stderr, "unexpected message: %s\n", qPrintable(dialogs.messages.first()));
-            result = 1;
-        }
-        g_form = nullptr;
+    if (!dialogs.messages.isEmpty()) {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(dialogs.messages.first()));
+        result = 1;
     }
     tess::setDialogs(nullptr);
     benchmark::Shutdown();

@@ -7,9 +7,12 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme qt6-image-formats-plugins
-  libpoppler-qt6-dev
   libsane-dev libsane1 sane-airscan
   libopenjp2-7-dev zlib1g-dev
+  # MuPDF renders the PDF pages. Debian ships it as static libraries only
+  # (libmupdf.a, libmupdf-third.a) and lists none of the libraries they need
+  # to link: those come as their own development packages.
+  libmupdf-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libjpeg-dev libfreetype-dev
   fonts-wine fonts-dejavu-core
 )
 # What the tests, fuzzers and benchmarks need besides: a virtual display, clang's
@@ -20,6 +23,8 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb xauth
     clang libclang-rt-14-dev
     libbenchmark-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
+    libpoppler-qt6-dev # the tests read printed PDF files back with poppler
+    mupdf-tools # the PDF benchmarks' yardstick, with pdftoppm
     cups printer-driver-cups-pdf
     libmypaint-dev # only the paint benchmark's yardstick
   )

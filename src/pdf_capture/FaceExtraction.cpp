@@ -38,8 +38,21 @@ QRect facePixels(const QSize &page, const CardRect &box)
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
+PageSource pageSourceOf(const imaging::LayeredImage &page)
+{
+    const QImage bitmap = page.layer(0).bitmap();
+    return PageSource{bitmap.size(), page.dpiX(), page.dpiY(), [bitmap](const QRect &rect) { return bitmap.copy(rect); }};
+}
+
 ExtractOutcome extractFace(imaging::LayeredImage &page, const std::optional<CardRect> &box, CardSide side,
                            imaging::LayeredImage &card, const CropMemory &memory,
+                           const std::function<void()> &faceShown, QString *error)
+{
+    return extractFace(page, pageSourceOf(page), box, side, card, memory, faceShown, error);
+}
+
+ExtractOutcome extractFace(imaging::LayeredImage &page, const PageSource &source, const std::optional<CardRect> &box,
+                           CardSide side, imaging::LayeredImage &card, const CropMemory &memory,
                            const std::function<void()> &faceShown, QString *error)
 {
     if (!box)
@@ -48,15 +61,14 @@ ExtractOutcome extractFace(imaging::LayeredImage &page, const std::optional<Card
     {
         imaging::UpdateLock hold(card);
         card.clearAll();
-        const imaging::Layer &pageLayer = page.layer(0);
-        const QRect pixels = facePixels(pageLayer.bitmap().size(), *box);
+        const QRect pixels = facePixels(source.size, *box);
         if (pixels.isEmpty())
             return ExtractOutcome::NothingSelected;
-        QImage face = pageLayer.bitmap().copy(pixels);
+        QImage face = source.cut(pixels);
         if (face.isNull())
             return ExtractOutcome::NotCut;
         card.layer(0).setBitmap(std::move(face));
-        card.setDpi(page.dpiX(), page.dpiY());
+        card.setDpi(source.dpiX, source.dpiY);
         card.notifyChanged();
     }
     if (faceShown)

@@ -2,6 +2,7 @@
 
 #include "pdf_capture/CardRect.h"
 
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,20 @@ CardRect withinReach(const CardRect &box);
 // whatever the zoom it is seen at. Empty when the box covers no page pixel.
 QRect facePixels(const QSize &page, const CardRect &box);
 
+// What a face is cut from: the page's size and resolution, and its pixels
+// under a rectangle inside it. Usually the page view's own image; while a
+// newly opened page still renders, that render, which has the faces first.
+struct PageSource
+{
+    QSize size;
+    double dpiX = 0;
+    double dpiY = 0;
+    std::function<QImage(const QRect &)> cut;
+};
+
+// The page view's image (its layer 0) as a source of faces.
+PageSource pageSourceOf(const imaging::LayeredImage &page);
+
 enum class ExtractOutcome {
     Extracted,       ///< the card holds the face and the crop memory the box
     NoBox,           ///< there is no box for the side: nothing was touched
@@ -56,6 +71,10 @@ enum class ExtractOutcome {
 // there, so that a crop memory it cannot write does not hide the card).
 ExtractOutcome extractFace(imaging::LayeredImage &page, const std::optional<CardRect> &box, CardSide side,
                            imaging::LayeredImage &card, const CropMemory &memory,
+                           const std::function<void()> &faceShown = {}, QString *error = nullptr);
+// The same with the face's pixels taken from `source` rather than the page's own.
+ExtractOutcome extractFace(imaging::LayeredImage &page, const PageSource &source, const std::optional<CardRect> &box,
+                           CardSide side, imaging::LayeredImage &card, const CropMemory &memory,
                            const std::function<void()> &faceShown = {}, QString *error = nullptr);
 
 // Empty's last step: every pixel of the card's current layer white, its size kept.

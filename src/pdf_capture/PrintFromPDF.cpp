@@ -6,6 +6,7 @@
 #include "platform/app/AppFolder.h"
 #include "platform/app/Fonts.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/pdf/PageRender.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/views/VectorView.h"
 #include "platform/widgets/ElidedLabel.h"
@@ -43,7 +44,6 @@ constexpr int kFontPixels = 10;
 const QColor kPageViewBackground(160, 160, 164);
 constexpr int kBoxOutlineWidth = 2;
 constexpr int kBoxPickDistance = 20; ///< screen pixels
-constexpr QSize kBlankPage(768, 576);
 
 const QUrl kIdentityAuthoritySite(QStringLiteral("https://myaadhaar.uidai.gov.in/"));
 
@@ -449,13 +449,7 @@ void TfrmPrintFromPDF::FormCreate()
     ievMain->setNewObjectFillColor(kFrontBoxFill);
     ievMain->setNewObjectFillStyle(Qt::FDiagPattern);
     ievMain->setNewObjectOutlineWidth(kBoxOutlineWidth);
-    {
-        imaging::UpdateLock hold(ievMain->image());
-        QImage blank(kBlankPage, imaging::kOpaqueFormat);
-        blank.fill(Qt::white);
-        ievMain->image().layer(0).setBitmap(std::move(blank));
-        ievMain->image().notifyChanged();
-    }
+    showBlankPage();
 
     ieFront->image().clearAll();
     ieBack->image().clearAll();

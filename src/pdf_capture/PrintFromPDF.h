@@ -20,11 +20,13 @@ class QPushButton;
 namespace tess {
 
 namespace pdf {
+class PageRender;
 class PdfDocument;
-}
+} // namespace pdf
 namespace pdfcapture {
 class SheetRows;
-}
+struct PageSource;
+} // namespace pdfcapture
 namespace printing {
 struct CardSources;
 struct PrintOutcome;
@@ -85,9 +87,19 @@ private:
     // --- Opening a document, crop boxes, extraction (PrintFromPDFOpen.cpp) ---
     void btnOpenPDFClick();
     // Steps 3 to 10 of an open; false when a newer open, run by input let
-    // through at step 7, has shown its own page and done the rest itself.
+    // through at step 7, has taken over with its own document.
     bool openSteps(const QString &fileName);
+    // Starts the render of page 1, the faces under the crop boxes first; the
+    // page view shows the blank page until the page is complete.
     void RenderPage1();
+    void showRenderedPage();
+    // The page now, for handlers that read its pixels while it still renders.
+    void finishPage();
+    // The blank page on the page view, not yet fitted.
+    void showBlankPage();
+    // The rectangles SetupCropRects is going to place the boxes at.
+    pdfcapture::CardRectPair cropRectsForOpen() const;
+    pdfcapture::PageSource faceSource() const;
     void SetupCropRects();
     void placeCropBox(const QColor &fill, const pdfcapture::CardRect &rect);
     // Left, top, width and height in that order, kept within the views' reach.
@@ -105,6 +117,8 @@ private:
     // Fill colours of the crop boxes: hatched pale yellow for the front, navy for the back.
     static constexpr QColor kFrontBoxFill{255, 255, 212};
     static constexpr QColor kBackBoxFill{0, 0, 128};
+    // The white page the page view shows before a document, and instead of one.
+    static constexpr QSize kBlankPage{768, 576};
 
     // --- Mouse tools, adjustments, pasted regions, mobile number (PrintFromPDFTools.cpp) ---
     void btnAdjustFrontClick();
@@ -158,7 +172,8 @@ private:
     QString AppPath;       ///< the application folder, with its trailing delimiter
     int SelectedObjID = 0; ///< the crop box worked on last: 0 front, 1 back
     std::unique_ptr<pdf::PdfDocument> QP; ///< the document opened last; none before and after a cancelled open
-    quint64 m_pagesRendered = 0; ///< how many pages RenderPage1 has put on the page view
+    std::unique_ptr<pdf::PageRender> m_pageRender; ///< page 1 of the document opened last, while it renders
+    quint64 m_opensStarted = 0; ///< how many opens got a file to open
     std::unique_ptr<pdfcapture::SheetRows> m_sheetRows; ///< over the five rows and the two card views
     // The printer the printer setup dialog chooses, kept for the window's life so
     // that the operator's choices hold from one print to the next. Cards print at

@@ -8,6 +8,7 @@
 #include "platform/app/WaitCursor.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/pdf/PageImage.h"
+#include "platform/pdf/PageRender.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/views/VectorView.h"
 #include "platform/widgets/SpeedButton.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <new>
 #include <stdexcept>
@@ -46,7 +48,8 @@ CardRect toCardRect(const QRect &rect)
 
 void TfrmPrintFromPDF::btnOpenPDFClick()
 {
-    // 1.
+    // A cancelled dialog lets the document go and turns Light/Dark off; the
+    // page, the boxes, the faces and the label stay.
     const QString fileName = dialogs().openFileName(this, QString(), kPdfFilter, QStringLiteral("OpenPDF"));
     if (fileName.isEmpty()) {
         btnAdjustFront->setEnabled(false);
@@ -58,7 +61,14 @@ void TfrmPrintFromPDF::btnOpenPDFClick()
     QString error;
     bool superseded = false;
     {
-        // 2. The hourglass goes with this scope, on every way out.
+        // The label names the chosen file on every way out, an error that no
+        // step handles included, unless a newer open has taken over with a
+        // document of its own, whose name it then keeps.
+        const auto nameTheFile = qScopeGuard([&] {
+            if (!superseded)
+                lblPDFFileName->setText(fileName);
+        });
+        // The hourglass goes with this scope, on every way out, before the label is set.
         app::WaitCursor hourglass;
         try {
             superseded = !openSteps(fileName);
@@ -68,21 +78,19 @@ void TfrmPrintFromPDF::btnOpenPDFClick()
             error = QStringLiteral("Not enough memory to open the document");
         }
     }
-    // 11. The label names the document on the page, which is a newer one's
-    // when that open has superseded this one.
-    if (!superseded)
-        lblPDFFileName->setText(fileName);
     if (!error.isEmpty())
         reportError(this, error);
 }
 
 bool TfrmPrintFromPDF::openSteps(const QString &fileName)
 {
-    // 3.
+    // A page still rendering for the document opened before is of no use any more.
+    const quint64 thisOpen = ++m_opensStarted;
+    m_pageRender.reset();
     QP.reset();
     QP = std::make_unique<pdf::PdfDocument>();
 
-    // 4. and 5. A document that does not open without a password, for whatever
+    // A document that does not open without a password, for whatever
     // reason, gets one chance with what the operator types.
     bool opened = QP->open(fileName) == pdf::OpenResult::Opened;
     if (!opened) {
@@ -93,30 +101,39 @@ bool TfrmPrintFromPDF::openSteps(const QString &fileName)
         opened = QP->open(fileName, password) == pdf::OpenResult::Opened;
     }
 
-    // 6.
+    // A document that did not open leaves nothing of the one before on the
+    // page: faces cut from it would go out under this file's name.
     if (opened) {
-        QP->decrypt();
         RenderPage1();
+    } else {
+        showBlankPage();
+        ievMain->fit();
     }
 
-    // 7. Input given during the hourglass runs now, and the new page shows.
-    // When that input opened another document, its page is up with its own
-    // boxes, faces and file name; going on would name this file over it.
-    const quint64 page = m_pagesRendered;
+    // Input given during the hourglass runs now. When it started another
+    // open, that one owns the window from here: going on would name this file
+    // over its document.
     QCoreApplication::processEvents();
-    if (m_pagesRendered != page)
+    if (m_opensStarted != thisOpen)
         return false;
 
-    // 8. and 9.
+    // The boxes, then the faces cut along them. Nothing to cut from a document
+    // that did not open: the card views are emptied without a word, as the
+    // password is refused without one.
     SetupCropRects();
-    btnEmptyFrontClick();
-    btnEmptyBackClick();
-    btnExtractFrontClick();
-    btnExtractBackClick();
-
-    // 10.
-    btnAdjustFront->setEnabled(true);
-    btnAdjustBack->setEnabled(true);
+    if (opened) {
+        btnEmptyFrontClick();
+        btnEmptyBackClick();
+        btnExtractFrontClick();
+        btnExtractBackClick();
+    } else {
+        for (const CardSide side : {CardSide::Front, CardSide::Back}) {
+            cardView(side)->image().clearAll();
+            cardView(side)->fit();
+        }
+    }
+    btnAdjustFront->setEnabled(opened);
+    btnAdjustBack->setEnabled(opened);
     ievMain->setFocus();
     return true;
 }
@@ -125,9 +142,37 @@ void TfrmPrintFromPDF::RenderPage1()
 {
     if (!QP)
         return;
-    QImage page = QP->renderPage1();
-    if (page.isNull())
+    const QSize size = QP->page1Size();
+    if (size.isEmpty())
         throw OpenError("Page 1 of the document cannot be rendered");
+
+    // The operator waits for the faces: the boxes' rectangles render ahead of
+    // the rest of the page, each on a thread of its own.
+    const pdfcapture::CardRectPair boxes = cropRectsForOpen();
+    m_pageRender = std::make_unique<pdf::PageRender>(
+        QP->source(), size,
+        QList<QRect>{pdfcapture::facePixels(size, boxes.front), pdfcapture::facePixels(size, boxes.back)}, this);
+    // Queued, so that the render is dropped only after it has finished announcing;
+    // an announcement that comes after a newer open has begun is of no interest.
+    connect(m_pageRender.get(), &pdf::PageRender::finished, this, [this, open = m_opensStarted] {
+        if (open == m_opensStarted)
+            showRenderedPage();
+    }, Qt::QueuedConnection);
+    // Never a page half drawn: the blank page until it is complete.
+    showBlankPage();
+    ievMain->fit();
+}
+
+void TfrmPrintFromPDF::showRenderedPage()
+{
+    if (!m_pageRender)
+        return;
+    QImage page = m_pageRender->page();
+    m_pageRender.reset();
+    if (page.isNull()) {
+        reportError(this, QStringLiteral("Page 1 of the document cannot be rendered"));
+        return;
+    }
 
     // The page replaces the bitmap of the base layer; the crop boxes stay.
     imaging::LayeredImage &image = ievMain->image();
@@ -139,26 +184,59 @@ void TfrmPrintFromPDF::RenderPage1()
         image.setDpi(pdf::kPageDpi, pdf::kPageDpi);
         image.notifyChanged();
     }
-    ++m_pagesRendered;
     ievMain->fit();
+}
+
+void TfrmPrintFromPDF::finishPage()
+{
+    if (m_pageRender)
+        showRenderedPage();
+}
+
+void TfrmPrintFromPDF::showBlankPage()
+{
+    imaging::LayeredImage &image = ievMain->image();
+    {
+        imaging::UpdateLock hold(image);
+        image.deselect();
+        image.setCurrentLayer(0);
+        QImage blank(kBlankPage, imaging::kOpaqueFormat);
+        blank.fill(Qt::white);
+        image.layer(0).setBitmap(std::move(blank));
+        image.notifyChanged();
+    }
+}
+
+pdfcapture::PageSource TfrmPrintFromPDF::faceSource() const
+{
+    if (!m_pageRender)
+        return pdfcapture::pageSourceOf(ievMain->image());
+    pdf::PageRender *render = m_pageRender.get();
+    return pdfcapture::PageSource{render->pageSize(), pdf::kPageDpi, pdf::kPageDpi,
+                                  [render](const QRect &rect) { return render->cut(rect); }};
+}
+
+pdfcapture::CardRectPair TfrmPrintFromPDF::cropRectsForOpen() const
+{
+    if (ievMain->objectCount() == 0)
+        return pdfcapture::CropMemory().read();
+    pdfcapture::CardRectPair rects = pdfcapture::CropMemory::kDefaults;
+    for (const CardSide side : {CardSide::Front, CardSide::Back}) {
+        if (const std::optional<QRect> box = ievMain->objectRect(pdfcapture::cropBoxHandle(side)))
+            (side == CardSide::Front ? rects.front : rects.back) = toCardRect(*box);
+    }
+    return rects;
 }
 
 void TfrmPrintFromPDF::SetupCropRects()
 {
-    // 1. to 3. The boxes stay where they are; only the first open of a window
-    // takes them from the crop memory.
-    pdfcapture::CardRectPair rects = pdfcapture::CropMemory::kDefaults;
-    if (ievMain->objectCount() > 0) {
-        for (const CardSide side : {CardSide::Front, CardSide::Back}) {
-            SelectedObjID = pdfcapture::cropBoxHandle(side);
-            if (const std::optional<QRect> box = ievMain->objectRect(SelectedObjID))
-                (side == CardSide::Front ? rects.front : rects.back) = toCardRect(*box);
-        }
-    } else {
-        rects = pdfcapture::CropMemory().read();
-    }
+    // The boxes stay where they are; only the first open of a window takes
+    // them from the crop memory.
+    const pdfcapture::CardRectPair rects = cropRectsForOpen();
+    if (ievMain->objectCount() > 0)
+        SelectedObjID = pdfcapture::cropBoxHandle(CardSide::Back);
 
-    // 4. to 6.
+    // Made anew, the front box first: handles follow the order of making.
     ievMain->removeAllObjects();
     placeCropBox(kFrontBoxFill, rects.front);
     placeCropBox(kBackBoxFill, rects.back);
@@ -229,8 +307,8 @@ void TfrmPrintFromPDF::extractSide(CardSide side)
         adjust->setEnabled(true);
         card->setFocus();
     };
-    const pdfcapture::ExtractOutcome outcome =
-        pdfcapture::extractFace(ievMain->image(), box, side, card->image(), pdfcapture::CropMemory(), showFace);
+    const pdfcapture::ExtractOutcome outcome = pdfcapture::extractFace(ievMain->image(), faceSource(), box, side,
+                                                                       card->image(), pdfcapture::CropMemory(), showFace);
 
     switch (outcome) {
     case pdfcapture::ExtractOutcome::Extracted:
@@ -259,7 +337,9 @@ void TfrmPrintFromPDF::btnEmptyBackClick()
 
 void TfrmPrintFromPDF::emptySide(CardSide side)
 {
-    if (ievMain->image().isEmpty())
+    // A page that counts as none, also the one still rendering.
+    const QSize page = m_pageRender ? m_pageRender->pageSize() : QSize();
+    if (m_pageRender ? page.width() <= 1 && page.height() <= 1 : ievMain->image().isEmpty())
         return;
     views::ImageView *card = cardView(side);
     {

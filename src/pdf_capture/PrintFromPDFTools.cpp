@@ -33,11 +33,13 @@ void TfrmPrintFromPDF::btnRotateBackClick()
 
 void TfrmPrintFromPDF::btnTransferSelectedToFrontClick()
 {
+    finishPage();
     pdfcapture::addSelectedToCard(ievMain->image(), ieFront->image());
 }
 
 void TfrmPrintFromPDF::btnTransferSelectedToBackClick()
 {
+    finishPage();
     pdfcapture::addSelectedToCard(ievMain->image(), ieBack->image());
 }
 

@@ -10,6 +10,7 @@
 #include "pdf_capture/PasswordDlg.h"
 #include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
+#include "platform/pdf/PageRender.h"
 #include "platform/views/VectorView.h"
 #include "platform/widgets/SpeedButton.h"
 
@@ -73,6 +74,18 @@ void openPdf(const QWidget &window, ScriptedDialogs &dialogs, const QString &pat
 {
     dialogs.openAnswers.push_back(path);
     click(window, "btnOpenPDF");
+    if (!waitForPage(window))
+        qWarning("the page did not complete");
+}
+
+bool pageRendering(const QWidget &window)
+{
+    return window.findChild<tess::pdf::PageRender *>() != nullptr;
+}
+
+bool waitForPage(const QWidget &window)
+{
+    return QTest::qWaitFor([&window] { return !pageRendering(window); }, 60000);
 }
 
 void answerPassword(ScriptedDialogs &dialogs, const std::optional<QString> &typed)

@@ -59,8 +59,13 @@ std::optional<QRect> box(const QWidget &window, int handle);
 // Clicks a visible control with the mouse, a hidden one through its signal.
 void click(const QWidget &window, const char *name);
 
-// "&Open PDF File..." with the open dialog answering `path` (empty: cancelled).
+// "&Open PDF File..." with the open dialog answering `path` (empty: cancelled),
+// then waits until the page, which completes after the faces, is on the page view.
 void openPdf(const QWidget &window, ScriptedDialogs &dialogs, const QString &path);
+// Whether the page of the document opened last is still rendering; waits for
+// it to be on the page view.
+bool pageRendering(const QWidget &window);
+bool waitForPage(const QWidget &window);
 
 // A password prompt answer: the text typed, then "Ok"; no text means "Cancel".
 void answerPassword(ScriptedDialogs &dialogs, const std::optional<QString> &typed);

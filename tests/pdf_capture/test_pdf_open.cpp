@@ -4,6 +4,7 @@
 #include "pdf_capture/PrintFromPDF.h"
 
 #include "CardPdf.h"
+#include "MiniPdf.h"
 #include "PdfWindowTesting.h"
 #include "SkipOrFail.h"
 
@@ -23,8 +24,24 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-// Both boxes missing the blank page, as Empty and Extract each report them.
-const QStringList kBothMissTheBlankPage{kMarkFront, kMarkBack, kMarkFront, kMarkBack};
+// What a document that did not open leaves: the blank page, both card views
+// empty, Light/Dark off, and not a word; "" when the window shows that.
+QString showsNothingOpened(const QWidget &form, const ScriptedDialogs &dialogs)
+{
+    if (!dialogs.messages.isEmpty())
+        return QStringLiteral("messages: ") + dialogs.messages.join(QStringLiteral(" | "));
+    const QImage page = pageBitmap(form);
+    if (page.size() != QSize(768, 576) || page.pixelColor(0, 0) != Qt::white
+        || page.pixelColor(767, 575) != Qt::white)
+        return QStringLiteral("not the blank page");
+    for (const bool front : {true, false}) {
+        if (!cardView(form, front)->image().isEmpty() || cardView(form, front)->image().layerCount() != 1)
+            return QStringLiteral("a card view holds a card");
+        if (adjustEnabled(form, front))
+            return QStringLiteral("Light/Dark is enabled");
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -41,11 +58,14 @@ private Q_SLOTS:
     void emptyPasswordAskedAgain();
     void malformedFilesTakeThePromptRoad_data();
     void malformedFilesTakeThePromptRoad();
-    void failedLaterOpenCutsThePreviousPageAgain();
+    void failedLaterOpenLeavesNothingOfThePreviousDocument_data();
+    void failedLaterOpenLeavesNothingOfThePreviousDocument();
     void cancelledDialog();
     void unrenderablePageIsReported();
     void inputDuringTheHourglass_data();
     void inputDuringTheHourglass();
+    void facesBeforeThePageNeverHalfAPage();
+    void newOpenDropsTheRenderUnderWay();
 
 private:
     void showForm()
@@ -115,10 +135,10 @@ void TestPdfOpen::passwords()
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(box(*m_w->form, 0), kDefaultFront);
     QCOMPARE(box(*m_w->form, 1), kDefaultBack);
-    QVERIFY(adjustEnabled(*m_w->form, true) && adjustEnabled(*m_w->form, false));
     QVERIFY(pageView(*m_w->form)->hasFocus());
     if (rendered) {
         QCOMPARE(m_w->dialogs.messages, QStringList());
+        QVERIFY(adjustEnabled(*m_w->form, true) && adjustEnabled(*m_w->form, false));
         QCOMPARE(pageBitmap(*m_w->form).size(), cardpdf::kPage);
         QCOMPARE(faceBitmap(*m_w->form, true).pixelColor(5, 5), cardpdf::kFrontColours[0]);
         QCOMPARE(faceBitmap(*m_w->form, false).pixelColor(992, 609), cardpdf::kBackColours[3]);
@@ -132,10 +152,9 @@ void TestPdfOpen::passwords()
                  QByteArray("[Loc]\nFLeft=128\nFTop=1914\nFWidth=998\nFHeight=615\n"
                             "BLeft=1192\nBTop=1914\nBWidth=998\nBHeight=615\n"));
     } else {
-        // Nothing new to show: the boxes miss the blank page, without a word about the password.
-        QCOMPARE(m_w->dialogs.messages, kBothMissTheBlankPage);
-        QCOMPARE(pageBitmap(*m_w->form).size(), QSize(768, 576));
-        QVERIFY(cardView(*m_w->form, true)->image().isEmpty());
+        // Nothing to show, and not a word about the password.
+        const QString shown = showsNothingOpened(*m_w->form, m_w->dialogs);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
         QVERIFY(!QFile::exists(m_w->folder.cropMemoryPath()));
     }
 }
@@ -180,8 +199,8 @@ void TestPdfOpen::malformedFilesTakeThePromptRoad()
     answerPassword(m_w->dialogs, QStringLiteral("anything"));
     openPdf(*m_w->form, m_w->dialogs, doc(qPrintable(file)));
     QCOMPARE(m_w->dialogs.execTitles, QStringList{QStringLiteral("Enter Password")});
-    QCOMPARE(m_w->dialogs.messages, kBothMissTheBlankPage);
-    QCOMPARE(pageBitmap(*m_w->form).size(), QSize(768, 576));
+    const QString shown = showsNothingOpened(*m_w->form, m_w->dialogs);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
     auto *label = control<QLabel>(*m_w->form, "lblPDFFileName");
     QCOMPARE(label->text(), doc(qPrintable(file)));
     QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -189,19 +208,47 @@ void TestPdfOpen::malformedFilesTakeThePromptRoad()
 }
 
 
-void TestPdfOpen::failedLaterOpenCutsThePreviousPageAgain()
+void TestPdfOpen::failedLaterOpenLeavesNothingOfThePreviousDocument_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<std::optional<QString>>("typed"); // none: "Cancel"
+    const std::optional<QString> anything(QStringLiteral("anything"));
+    QTest::newRow("wrong password") << "locked.pdf" << std::optional<QString>(QStringLiteral("Secret"));
+    QTest::newRow("cancelled prompt") << "locked.pdf" << std::optional<QString>();
+    QTest::newRow("truncated PDF") << "truncated.pdf" << anything;
+    QTest::newRow("random bytes") << "noise.pdf" << anything;
+    QTest::newRow("empty file") << "empty.pdf" << anything;
+    QTest::newRow("PNG named .pdf") << "picture.pdf" << anything;
+    QTest::newRow("missing file") << "gone.pdf" << std::optional<QString>();
+}
+
+
+void TestPdfOpen::failedLaterOpenLeavesNothingOfThePreviousDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(std::optional<QString>, typed);
+    if (file == QLatin1String("locked.pdf") && !cardpdf::haveQpdf())
+        QSKIP("qpdf is not installed");
     openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
-    const QImage page = pageBitmap(*m_w->form);
     const QRect moved(300, 2000, 500, 300);
     pageView(*m_w->form)->setObjectRect(0, moved);
+    const QByteArray remembered = contentOf(m_w->folder.cropMemoryPath());
 
-    answerPassword(m_w->dialogs, std::nullopt);
-    openPdf(*m_w->form, m_w->dialogs, doc("noise.pdf"));
-    QCOMPARE(m_w->dialogs.messages, QStringList());
-    QCOMPARE(pageBitmap(*m_w->form).cacheKey(), page.cacheKey());
+    answerPassword(m_w->dialogs, typed);
+    openPdf(*m_w->form, m_w->dialogs, doc(qPrintable(file)));
+    QCOMPARE(m_w->dialogs.unscripted, 0);
+    const QString shown = showsNothingOpened(*m_w->form, m_w->dialogs);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc(qPrintable(file)));
+    // The boxes stay for the next document; nothing was cut, so nothing is remembered.
+    QCOMPARE(box(*m_w->form, 0), moved);
+    QCOMPARE(box(*m_w->form, 1), kDefaultBack);
+    QCOMPARE(contentOf(m_w->folder.cropMemoryPath()), remembered);
+
+    // The next document that opens is cut at those boxes.
+    openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
     QVERIFY(faceDifference(*m_w->form, true, moved).isEmpty());
-    QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc("noise.pdf"));
+    QVERIFY(adjustEnabled(*m_w->form, true) && adjustEnabled(*m_w->form, false));
 }
 
 
@@ -274,6 +321,7 @@ void TestPdfOpen::inputDuringTheHourglass()
         m_w->dialogs.openAnswers.push_back(doc("green.pdf"));
     click(*m_w->form, "btnOpenPDF");
     QVERIFY(duringTheOpen);
+    QVERIFY(waitForPage(*m_w->form));
 
     // The label names the document on the page, whose faces are in the card views.
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -286,6 +334,52 @@ void TestPdfOpen::inputDuringTheHourglass()
         QVERIFY2(extractedState(*m_w->form, front).isEmpty(), qPrintable(extractedState(*m_w->form, front)));
         QVERIFY(adjustEnabled(*m_w->form, front));
     }
+}
+
+
+void TestPdfOpen::facesBeforeThePageNeverHalfAPage()
+{
+    showForm();
+    m_w->dialogs.openAnswers.push_back(doc("card.pdf"));
+    click(*m_w->form, "btnOpenPDF");
+    // The faces are in the card views as soon as the open is done; the page
+    // view shows the blank page until the page is complete, never a part of it.
+    const QImage shownFirst = pageBitmap(*m_w->form);
+    const QImage front = faceBitmap(*m_w->form, true);
+    QCOMPARE(front.size(), kDefaultFront.size());
+    QVERIFY(waitForPage(*m_w->form));
+    const QImage page = pageBitmap(*m_w->form);
+    QCOMPARE(page.size(), cardpdf::kPage);
+    if (shownFirst.size() == cardpdf::kPage)
+        QCOMPARE(shownFirst, page);
+    else
+        QCOMPARE(shownFirst.size(), QSize(768, 576));
+    QVERIFY(faceDifference(*m_w->form, true, kDefaultFront).isEmpty());
+    QVERIFY(faceDifference(*m_w->form, false, kDefaultBack).isEmpty());
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+}
+
+
+void TestPdfOpen::newOpenDropsTheRenderUnderWay()
+{
+    // An A2 page full of shapes takes a good while at 300 DPI.
+    minipdf::Page big;
+    big.mediaBox = minipdf::Box{0, 0, 1191, 1684};
+    for (int i = 0; i < 300; ++i)
+        big.content += minipdf::fill({i * 2.3, i * 3.1, 1191 - i * 1.9, 1684 - i * 2.7}, QColor(i % 256, 80, 90));
+    QVERIFY(minipdf::write(doc("big.pdf"), {big}));
+
+    m_w->dialogs.openAnswers.push_back(doc("big.pdf"));
+    click(*m_w->form, "btnOpenPDF");
+    openPdf(*m_w->form, m_w->dialogs, doc("green.pdf"));
+    QVERIFY(!pageRendering(*m_w->form));
+    // Nothing of the dropped render turns up later.
+    QTest::qWait(100);
+    QCOMPARE(pageBitmap(*m_w->form).size(), cardpdf::kPage);
+    QCOMPARE(pageBitmap(*m_w->form).pixelColor(5, 5), QColor(0, 200, 0));
+    QCOMPARE(faceBitmap(*m_w->form, true).pixelColor(5, 5), QColor(0, 200, 0));
+    QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc("green.pdf"));
+    QCOMPARE(m_w->dialogs.messages, QStringList());
 }
 
 

@@ -16,12 +16,19 @@ QByteArray box(const Box &b)
     return '[' + num(b.x1) + ' ' + num(b.y1) + ' ' + num(b.x2) + ' ' + num(b.y2) + ']';
 }
 
+// A colour channel a quarter level above the wanted byte: renderers that round
+// and renderers that cut off the fraction both give that byte.
+QByteArray channel(int value)
+{
+    return value >= 255 ? QByteArray("1") : num((value + 0.25) / 255.0);
+}
+
 } // namespace
 
 QByteArray fill(const Box &b, const QColor &color)
 {
-    return num(color.redF()) + ' ' + num(color.greenF()) + ' ' + num(color.blueF()) + " rg " + num(b.x1) + ' '
-        + num(b.y1) + ' ' + num(b.x2 - b.x1) + ' ' + num(b.y2 - b.y1) + " re f\n";
+    return channel(color.red()) + ' ' + channel(color.green()) + ' ' + channel(color.blue()) + " rg " + num(b.x1)
+        + ' ' + num(b.y1) + ' ' + num(b.x2 - b.x1) + ' ' + num(b.y2 - b.y1) + " re f\n";
 }
 
 QByteArray pdf(const QList<Page> &pages)

@@ -14,10 +14,8 @@ inline constexpr double kPageDpi = 300.0;
 // rounded to the nearest pixel, never below one pixel.
 QSize pageImageSize(const QSizeF &points, double dpi = kPageDpi);
 
-// Turns a rendered 32-bit page into the page image: opaque 24-bit
-// (Format_RGB888), exactly `size` pixels, tagged with `dpi`. A renderer that
-// rounded a side differently is corrected against the top-left corner: an
-// extra row or column is cut off, a missing one is filled with white.
-QImage toPageImage(QImage rendered, const QSize &size, double dpi = kPageDpi);
+// A 24-bit (Format_RGB888) image of `size` to render a page or a part of it
+// into, tagged with `dpi`; its pixels are not set. Null when it cannot be had.
+QImage newPageImage(const QSize &size, double dpi = kPageDpi);
 
 } // namespace tess::pdf

@@ -1,12 +1,14 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include "platform/pdf/MuPdf.h"
 #include "platform/pdf/PageImage.h"
 
-#include <poppler-qt6.h>
-
+#include <QFile>
 #include <QList>
 
-#include <mutex>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace tess::pdf {
 
@@ -16,13 +18,13 @@ namespace {
 // page box would otherwise ask for gigabytes. A0 at 300 DPI (140 Mpx) fits.
 constexpr qint64 kMaxPagePixels = qint64(1) << 28;
 
-// poppler writes its complaints about damaged files and wrong passwords to
-// stderr; the operator cannot act on them, so they are dropped.
-void silencePoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); });
-}
+// What one document object may allocate inside the PDF library (decoded
+// pictures, fonts, the parsed file), page image apart. An identity document
+// needs a few dozen megabytes; a hostile file that asks for more fails to
+// render instead of exhausting the machine.
+constexpr std::size_t kLibraryBudget = std::size_t(1) << 30;
+
+constexpr float kPixelsPerPoint = float(kPageDpi / 72.0);
 
 // The byte forms a typed password is tried in. AES-256 documents (PDF 2.0)
 // take UTF-8; older encryption takes PDFDocEncoding, which agrees with Latin-1
@@ -42,44 +44,131 @@ QList<QByteArray> passwordForms(const QString &password)
     return forms;
 }
 
+// A file the library had to repair that has no trailer left (neither a
+// trailer dictionary nor a cross-reference stream) was cut short, a download
+// broken off: it is refused rather than shown with what is missing. A broken
+// cross-reference table alone is mended and the document opens.
+bool lostItsTrailer(const QByteArray &contents)
+{
+    return !contents.contains("trailer") && !contents.contains("/XRef");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
 } // namespace
+
+struct RenderStop::Cookie
+{
+    fz_cookie cookie{};
+};
+
+RenderStop::RenderStop()
+    : m_cookie(std::make_unique<Cookie>())
+{
+}
+
+RenderStop::~RenderStop() = default;
+
+void RenderStop::stop()
+{
+    // The library reads the flag on the rendering thread while it works.
+    std::atomic_ref<int>(m_cookie->cookie.abort).store(1, std::memory_order_relaxed);
+}
+
+bool RenderStop::stopped() const
+{
+    return std::atomic_ref<int>(m_cookie->cookie.abort).load(std::memory_order_relaxed) != 0;
+}
 
 struct PdfDocument::Impl
 {
-    std::unique_ptr<Poppler::Document> doc;
+    ~Impl() { close(); }
+
+    OpenResult open(const QByteArray &contents, const QList<QByteArray> &passwords);
+    void close()
+    {
+        // The document reads from the contents, so it goes first.
+        mupdf::dropDocument(ctx, doc);
+        doc = nullptr;
+        mupdf::dropContext(ctx);
+        ctx = nullptr;
+        source = PdfSource();
+    }
+
+    fz_context *ctx = nullptr;
+    fz_document *doc = nullptr;
+    PdfSource source;
+    float bounds[4] = {}; ///< page 1's area in points as the library lays it out
+    float points[2] = {}; ///< page 1's width and height in points
 };
+
+// What the renders below need of the classes' insides.
+struct Access
+{
+    using Document = PdfDocument::Impl;
+    static fz_cookie *cookie(RenderStop *stop) { return stop ? &stop->m_cookie->cookie : nullptr; }
+    static const Document &impl(const PdfDocument &document) { return *document.d; }
+};
+
+OpenResult PdfDocument::Impl::open(const QByteArray &contents, const QList<QByteArray> &passwords)
+{
+    close();
+    if (contents.isEmpty())
+        return OpenResult::Error;
+    ctx = mupdf::newContext(kLibraryBudget);
+    if (!ctx)
+        return OpenResult::Error;
+    doc = mupdf::openPdf(ctx, reinterpret_cast<const unsigned char *>(contents.constData()), size_t(contents.size()));
+    if (!doc) {
+        close();
+        return OpenResult::Error;
+    }
+
+    QByteArray password;
+    if (mupdf::needsPassword(ctx, doc)) {
+        // Either the user or the owner password opens it, as in any PDF reader.
+        const auto opens = [this](const QByteArray &form) { return mupdf::unlock(ctx, doc, form.constData()); };
+        const auto form = std::find_if(passwords.begin(), passwords.end(), opens);
+        if (form == passwords.end()) {
+            close();
+            return OpenResult::NeedsPassword;
+        }
+        password = *form;
+    }
+    if (mupdf::pageCount(ctx, doc) < 1 || !mupdf::page1Bounds(ctx, doc, bounds)
+        || !mupdf::page1Size(ctx, doc, points) || (mupdf::wasRepaired(ctx, doc) && lostItsTrailer(contents))) {
+        close();
+        return OpenResult::Error;
+    }
+    source.m_contents = contents;
+    source.m_password = password;
+    return OpenResult::Opened;
+}
 
 PdfDocument::PdfDocument()
     : d(std::make_unique<Impl>())
 {
-    silencePoppler();
 }
 
 PdfDocument::~PdfDocument() = default;
 
 OpenResult PdfDocument::open(const QString &path, const QString &password)
 {
-    d->doc.reset();
-    const QList<QByteArray> forms = passwordForms(password);
+    d->close();
+    return d->open(readFile(path), passwordForms(password));
+}
 
-    // The typed password goes in as both owner and user password: either one
-    // opens the document, as in any PDF reader.
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path, forms.front(), forms.front());
-    if (!doc)
-        return OpenResult::Error;
-    for (qsizetype i = 1; i < forms.size() && doc->isLocked(); ++i)
-        doc->unlock(forms[i], forms[i]); // answers true when it failed; isLocked() says the same
-    if (doc->isLocked())
-        return OpenResult::NeedsPassword;
-    if (doc->numPages() < 1)
-        return OpenResult::Error;
-
-    doc->setRenderBackend(Poppler::Document::SplashBackend);
-    doc->setPaperColor(Qt::white);
-    doc->setRenderHint(Poppler::Document::Antialiasing);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing);
-    d->doc = std::move(doc);
-    return OpenResult::Opened;
+OpenResult PdfDocument::open(const PdfSource &source)
+{
+    // Copied first: `source` may be this object's own.
+    const PdfSource copy = source;
+    return d->open(copy.m_contents, {copy.m_password});
 }
 
 bool PdfDocument::isOpen() const
@@ -87,25 +176,125 @@ bool PdfDocument::isOpen() const
     return d->doc != nullptr;
 }
 
-bool PdfDocument::decrypt()
+PdfSource PdfDocument::source() const
 {
-    return d->doc && d->doc->isEncrypted();
+    return d->source;
 }
 
-QImage PdfDocument::renderPage1() const
-{
-    if (!d->doc)
-        return QImage();
-    const std::unique_ptr<Poppler::Page> page = d->doc->page(0);
-    if (!page)
-        return QImage();
+namespace {
 
-    // poppler sizes the page itself; the size is worked out here too so that
-    // the rounding rule holds whatever poppler's arithmetic does at a tie.
-    const QSize size = pageImageSize(page->pageSizeF());
-    if (qint64(size.width()) * size.height() > kMaxPagePixels)
+QSize pageSizeOf(const Access::Document &doc)
+{
+    if (!doc.doc)
+        return QSize();
+    // The size comes from the page's own boxes, not from the library's layout,
+    // which makes a page smaller than a point one point.
+    const QSize size = pageImageSize(QSizeF(doc.points[0], doc.points[1]));
+    return qint64(size.width()) * size.height() > kMaxPagePixels ? QSize() : size;
+}
+
+} // namespace
+
+QSize PdfDocument::page1Size() const
+{
+    return pageSizeOf(*d);
+}
+
+namespace {
+
+// The pixels `area` of page 1, drawn by `draw` into a new page image.
+template<typename Draw>
+QImage renderArea(const Access::Document &doc, const QRect &area, RenderStop *stop, Draw draw)
+{
+    const QSize size = pageSizeOf(doc);
+    if (size.isEmpty())
         return QImage();
-    return toPageImage(page->renderToImage(kPageDpi, kPageDpi), size);
+    const QRect pixels = area & QRect(QPoint(0, 0), size);
+    QImage image = newPageImage(pixels.size());
+    if (image.isNull() || (stop && stop->stopped()))
+        return QImage();
+    const mupdf::Target target{doc.bounds, kPixelsPerPoint, pixels.x(), pixels.y(), pixels.width(), pixels.height(),
+                               image.bits(), image.bytesPerLine()};
+    if (!draw(target, Access::cookie(stop)) || (stop && stop->stopped()))
+        return QImage();
+    return image;
+}
+
+} // namespace
+
+QImage PdfDocument::renderPage1(RenderStop *stop) const
+{
+    return renderPage1Area(QRect(QPoint(0, 0), page1Size()), stop);
+}
+
+QImage PdfDocument::renderPage1Area(const QRect &area, RenderStop *stop) const
+{
+    return renderArea(*d, area, stop, [this](const mupdf::Target &target, fz_cookie *cookie) {
+        return mupdf::renderPage1(d->ctx, d->doc, target, cookie);
+    });
+}
+
+struct PageRecording::Impl
+{
+    ~Impl()
+    {
+        if (list)
+            mupdf::dropList(Access::impl(document).ctx, list);
+    }
+
+    PdfDocument document;
+    fz_display_list *list = nullptr;
+};
+
+PageRecording::PageRecording()
+    : d(std::make_unique<Impl>())
+{
+}
+
+PageRecording::~PageRecording() = default;
+
+std::shared_ptr<const PageRecording> PageRecording::record(const PdfSource &source, RenderStop *stop)
+{
+    std::shared_ptr<PageRecording> recording(new PageRecording);
+    const Access::Document &doc = Access::impl(recording->d->document);
+    if (recording->d->document.open(source) != OpenResult::Opened || recording->size().isEmpty())
+        return nullptr;
+    recording->d->list = mupdf::recordPage1(doc.ctx, doc.doc, Access::cookie(stop));
+    if (!recording->d->list || (stop && stop->stopped()))
+        return nullptr;
+    return recording;
+}
+
+QSize PageRecording::size() const
+{
+    return d->document.page1Size();
+}
+
+QImage PageRecording::render(const QRect &area, RenderStop *stop) const
+{
+    const Access::Document &doc = Access::impl(d->document);
+    return renderArea(doc, area, stop, [&doc, this](const mupdf::Target &target, fz_cookie *cookie) {
+        return mupdf::renderRecording(doc.ctx, d->list, target, cookie);
+    });
+}
+
+QRect PageRecording::largestPicture(const QRect &area) const
+{
+    const Access::Document &doc = Access::impl(d->document);
+    const QRect pixels = area & QRect(QPoint(0, 0), size());
+    if (pixels.isEmpty())
+        return QRect();
+    const mupdf::Target target{doc.bounds, kPixelsPerPoint, pixels.x(), pixels.y(), pixels.width(), pixels.height(),
+                               nullptr, 0};
+    float picture[4];
+    if (!mupdf::largestPicture(doc.ctx, d->list, target, picture))
+        return QRect();
+    // Whole pixels that the picture touches, within reach of an int however
+    // far a hostile file throws it.
+    const auto pixel = [](float v) { return int(std::clamp(v, -float(kMaxPagePixels), float(kMaxPagePixels))); };
+    const QPoint topLeft(pixel(std::floor(picture[0])), pixel(std::floor(picture[1])));
+    const QPoint end(pixel(std::ceil(picture[2])), pixel(std::ceil(picture[3])));
+    return QRect(topLeft, QPoint(end.x() - 1, end.y() - 1));
 }
 
 } // namespace tess::pdf

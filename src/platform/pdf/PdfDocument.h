@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 
 namespace tess::pdf {
+
+struct Access;
 
 // The answer to an open. Its value follows the PDF library convention the PDF
 // window relies on: 1 means opened, anything else means not opened.
@@ -15,8 +20,43 @@ enum class OpenResult : int {
     Error = -1,        ///< unreadable, damaged, not a PDF, or without pages
 };
 
-// One PDF document, opened from a file and rendered page by page. The one place
-// that knows poppler: nothing of it shows through this class.
+// What opens a document again: the file's contents as read once and the
+// password bytes that opened it. A plain value that any thread may hold, so
+// that each render thread opens a document object of its own.
+class PdfSource
+{
+public:
+    bool isNull() const { return m_contents.isNull(); }
+
+private:
+    friend class PdfDocument;
+    QByteArray m_contents;
+    QByteArray m_password;
+};
+
+// Lets another thread stop a render under way; the render then answers a null
+// image. One stop serves one render at a time.
+class RenderStop
+{
+public:
+    RenderStop();
+    ~RenderStop();
+    RenderStop(const RenderStop &) = delete;
+    RenderStop &operator=(const RenderStop &) = delete;
+
+    void stop();
+    bool stopped() const;
+
+private:
+    friend struct Access;
+    struct Cookie;
+    std::unique_ptr<Cookie> m_cookie;
+};
+
+// One PDF document, opened from a file and rendered at 300 DPI. The one place
+// that knows the PDF library (MuPDF): nothing of it shows through this class.
+// An object is used by one thread at a time; threads that render the same
+// document at once each open their own object from its source().
 class PdfDocument
 {
 public:
@@ -30,19 +70,59 @@ public:
     // opens documents without an open password, including those that carry
     // only an owner password.
     OpenResult open(const QString &path, const QString &password = QString());
+    // Opens the document another object opened, with the password that did it.
+    OpenResult open(const PdfSource &source);
     bool isOpen() const;
+    PdfSource source() const;
 
-    // Nothing left to do once a document is open: its content is decrypted as
-    // it is read. Answers whether the open document is an encrypted one.
-    bool decrypt();
+    // The size of the page image: the crop box clipped to the media box (a page
+    // without a media box is US Letter), turned by the page rotation, each side
+    // in points x 300 / 72 rounded to the nearest pixel. Empty when no document
+    // is open, or its page is too large to render (a hostile page box would
+    // otherwise ask for gigabytes).
+    QSize page1Size() const;
 
-    // Page 1 as the page image: white background, the crop box clipped to the
-    // media box, the page rotation applied, each side in points x 300 / 72
-    // rounded to whole pixels, 24-bit (Format_RGB888), tagged 300 DPI. A null
-    // image when no document is open or the page cannot be rendered.
-    QImage renderPage1() const;
+    // Page 1 as the page image: white background, page1Size() pixels, 24-bit
+    // (Format_RGB888), tagged 300 DPI. A null image when page1Size() is empty or
+    // the render fails or is stopped.
+    QImage renderPage1(RenderStop *stop = nullptr) const;
+
+    // The pixels `area` of that page image alone (clipped to the page), rendered
+    // with the area as the only part drawn. Null as above, or when the area
+    // covers no pixel of the page.
+    QImage renderPage1Area(const QRect &area, RenderStop *stop = nullptr) const;
 
 private:
+    friend struct Access;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Page 1 of a document read once, kept as a recording that several threads may
+// render parts of at the same time: the page's content is parsed only once.
+class PageRecording
+{
+public:
+    // Opens the document `source` opens and reads its page 1; null when it
+    // does not open, the page cannot be read, or `stop` stopped the reading.
+    static std::shared_ptr<const PageRecording> record(const PdfSource &source, RenderStop *stop = nullptr);
+    ~PageRecording();
+    PageRecording(const PageRecording &) = delete;
+    PageRecording &operator=(const PageRecording &) = delete;
+
+    // As PdfDocument::page1Size().
+    QSize size() const;
+    // As PdfDocument::renderPage1Area(), from any thread, any number at once.
+    QImage render(const QRect &area, RenderStop *stop = nullptr) const;
+    // The page pixels of the picture that covers the largest part of `area`
+    // (clipped to the page), whole, or null when no picture lies there. Where
+    // it covers most of the area, rendering the area is decoding that picture.
+    // From any thread.
+    QRect largestPicture(const QRect &area) const;
+
+private:
+    friend struct Access;
+    PageRecording();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,27 +1,11 @@
 #include "platform/pdf/PageImage.h"
 
-#include "ImageCompare.h"
-
 #include <QTest>
 
 #include <limits>
 
 using tess::pdf::pageImageSize;
-using tess::pdf::toPageImage;
 
-namespace {
-
-// Every pixel differs, so a shifted or flipped copy shows.
-QImage asymmetric(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + 3 * y) % 256));
-    return image;
-}
-
-} // namespace
 
 class TestPageImage : public QObject
 {
@@ -29,10 +13,7 @@ class TestPageImage : public QObject
 private Q_SLOTS:
     void sizeRounding_data();
     void sizeRounding();
-    void conversionKeepsPixels();
-    void sizeCorrection_data();
-    void sizeCorrection();
-    void nullStaysNull();
+    void newPageImage();
 };
 
 void TestPageImage::sizeRounding_data()
@@ -57,50 +38,14 @@ void TestPageImage::sizeRounding()
     QCOMPARE(pageImageSize(points), pixels);
 }
 
-void TestPageImage::conversionKeepsPixels()
+void TestPageImage::newPageImage()
 {
-    const QImage rendered = asymmetric(37, 23);
-    const QImage page = toPageImage(rendered, rendered.size());
+    const QImage page = tess::pdf::newPageImage(QSize(37, 23));
+    QCOMPARE(page.size(), QSize(37, 23));
     QCOMPARE(page.format(), QImage::Format_RGB888);
-    QCOMPARE(page.dotsPerMeterX(), 11811);
+    QCOMPARE(page.dotsPerMeterX(), 11811); // 300 DPI
     QCOMPARE(page.dotsPerMeterY(), 11811);
-    const QString diff = compareImages(page, rendered);
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
-}
-
-void TestPageImage::sizeCorrection_data()
-{
-    QTest::addColumn<QSize>("rendered");
-    QTest::addColumn<QSize>("wanted");
-    QTest::newRow("a row and a column too many") << QSize(38, 24) << QSize(37, 23);
-    QTest::newRow("a row and a column short") << QSize(36, 22) << QSize(37, 23);
-    QTest::newRow("wider but shorter") << QSize(38, 22) << QSize(37, 23);
-}
-
-void TestPageImage::sizeCorrection()
-{
-    QFETCH(QSize, rendered);
-    QFETCH(QSize, wanted);
-    const QImage source = asymmetric(rendered.width(), rendered.height());
-    const QImage page = toPageImage(source, wanted);
-    QCOMPARE(page.size(), wanted);
-    QCOMPARE(page.format(), QImage::Format_RGB888);
-    QCOMPARE(page.dotsPerMeterX(), 11811);
-
-    // The top-left corner stays put; what the renderer did not cover is white.
-    QImage expected(wanted, QImage::Format_RGB32);
-    expected.fill(Qt::white);
-    for (int y = 0; y < qMin(wanted.height(), rendered.height()); ++y)
-        for (int x = 0; x < qMin(wanted.width(), rendered.width()); ++x)
-            expected.setPixel(x, y, source.pixel(x, y));
-    const QString diff = compareImages(page, expected);
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
-}
-
-void TestPageImage::nullStaysNull()
-{
-    QVERIFY(toPageImage(QImage(), QSize(10, 10)).isNull());
-    QVERIFY(toPageImage(asymmetric(4, 4), QSize()).isNull());
+    QVERIFY(tess::pdf::newPageImage(QSize(0, 10)).isNull());
 }
 
 QTEST_MAIN(TestPageImage)

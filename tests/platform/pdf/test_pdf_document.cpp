@@ -141,8 +141,9 @@ private Q_SLOTS:
     void malformedFilesAreNotOpened_data();
     void malformedFilesAreNotOpened();
     void damagedPagesRenderWhatTheyCan();
+    void brokenCrossReferenceIsMended();
     void failedOpenDropsThePreviousDocument();
-    void popplerStaysQuiet();
+    void libraryStaysQuiet();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -155,7 +156,9 @@ private:
 bool TestPdfDocument::encrypt(const QString &name, const QStringList &args)
 {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), QStringList{QStringLiteral("--encrypt")} << args << QStringLiteral("--")
+    // RC4 is weak crypto to qpdf, but documents still arrive encrypted with it.
+    qpdf.start(QStringLiteral("qpdf"), QStringList{QStringLiteral("--allow-weak-crypto"), QStringLiteral("--encrypt")}
+                                            << args << QStringLiteral("--")
                                             << path(QStringLiteral("a4.pdf")) << path(name));
     return qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
@@ -174,6 +177,9 @@ void TestPdfDocument::initTestCase()
         QVERIFY(encrypt(QStringLiteral("spaces.pdf"), {"   ", "master", "256"}));
         QVERIFY(encrypt(QStringLiteral("utf8.pdf"), {pw, "master", "256"}));
         QVERIFY(encrypt(QStringLiteral("pdfdoc.pdf"), {pw, "master", "128", "--use-aes=y"}));
+        QVERIFY(encrypt(QStringLiteral("rc4.pdf"), {"secret", "master", "128", "--use-aes=n"}));
+        QVERIFY(encrypt(QStringLiteral("rc4-40.pdf"), {"secret", "master", "40"}));
+        QVERIFY(encrypt(QStringLiteral("rc4-owner-only.pdf"), {"", "master", "128", "--use-aes=n"}));
     }
 }
 
@@ -345,6 +351,13 @@ void TestPdfDocument::passwords_data()
     QTest::newRow("umlauts, AES-256 (UTF-8)") << "utf8.pdf" << umlauts << OpenResult::Opened << true;
     QTest::newRow("umlauts, AES-128 (PDFDocEncoding)") << "pdfdoc.pdf" << umlauts << OpenResult::Opened << true;
     QTest::newRow("umlauts, wrong") << "pdfdoc.pdf" << "passwort" << OpenResult::NeedsPassword << true;
+    QTest::newRow("RC4 128, user's") << "rc4.pdf" << "secret" << OpenResult::Opened << true;
+    QTest::newRow("RC4 128, owner's") << "rc4.pdf" << "master" << OpenResult::Opened << true;
+    QTest::newRow("RC4 128, wrong") << "rc4.pdf" << "master " << OpenResult::NeedsPassword << true;
+    QTest::newRow("RC4 128, none given") << "rc4.pdf" << "" << OpenResult::NeedsPassword << true;
+    QTest::newRow("RC4 40, user's") << "rc4-40.pdf" << "secret" << OpenResult::Opened << true;
+    QTest::newRow("RC4 40, owner's") << "rc4-40.pdf" << "master" << OpenResult::Opened << true;
+    QTest::newRow("RC4 owner password only, none given") << "rc4-owner-only.pdf" << "" << OpenResult::Opened << true;
 }
 
 void TestPdfDocument::passwords()
@@ -359,7 +372,6 @@ void TestPdfDocument::passwords()
     PdfDocument doc;
     QCOMPARE(doc.open(path(file), password), expected);
     QCOMPARE(doc.isOpen(), expected == OpenResult::Opened);
-    QCOMPARE(doc.decrypt(), expected == OpenResult::Opened && encrypted);
     const QImage image = doc.renderPage1();
     if (expected == OpenResult::Opened) {
         QCOMPARE(image.size(), QSize(2480, 3508));
@@ -397,6 +409,9 @@ void TestPdfDocument::malformedFilesAreNotOpened_data()
     QTest::newRow("random bytes behind a header") << QByteArray("%PDF-1.7\n") + noise << false;
     QTest::newRow("PNG named .pdf") << png << false;
     QTest::newRow("no pages") << minipdf::pdf({}) << false;
+    // Every object there, the cross-reference table and trailer lost: a download broken off.
+    const QByteArray a4 = minipdf::pdf({markedA4()});
+    QTest::newRow("cut short before its trailer") << a4.left(a4.indexOf("xref")) << false;
 }
 
 void TestPdfDocument::malformedFilesAreNotOpened()
@@ -415,7 +430,7 @@ void TestPdfDocument::malformedFilesAreNotOpened()
     for (const QString &password : {QString(), QStringLiteral("secret"), QStringLiteral("pässwört")}) {
         QCOMPARE(doc.open(file, password), OpenResult::Error);
         QVERIFY(!doc.isOpen());
-        QVERIFY(!doc.decrypt());
+        QVERIFY(doc.page1Size().isEmpty());
         QVERIFY(doc.renderPage1().isNull());
     }
 }
@@ -440,6 +455,27 @@ void TestPdfDocument::damagedPagesRenderWhatTheyCan()
     QVERIFY(doc.renderPage1().isNull());
 }
 
+void TestPdfDocument::brokenCrossReferenceIsMended()
+{
+    // Offsets that point nowhere, as an editor that rewrote the file leaves them.
+    QByteArray broken = minipdf::pdf({markedA4()});
+    const qsizetype table = broken.indexOf("xref");
+    for (qsizetype at = broken.indexOf("0000", table); at >= 0 && at < broken.indexOf("trailer"); at = broken.indexOf("0000", at + 20))
+        broken.replace(at, 10, "0000000077");
+    const QString file = path(QStringLiteral("broken-xref.pdf"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(broken), broken.size());
+    out.close();
+
+    PdfDocument doc;
+    QCOMPARE(doc.open(file), OpenResult::Opened);
+    const QImage image = doc.renderPage1();
+    QCOMPARE(image.size(), QSize(2480, 3508));
+    QVERIFY_PIXEL(image, 25, 3508 - 25, kBlue, 0);
+    QVERIFY_PIXEL(image, 1240, 1754, kWhite, 0);
+}
+
 void TestPdfDocument::failedOpenDropsThePreviousDocument()
 {
     PdfDocument doc;
@@ -452,7 +488,7 @@ void TestPdfDocument::failedOpenDropsThePreviousDocument()
     QCOMPARE(doc.open(m_dir.path()), OpenResult::Error);
 }
 
-void TestPdfDocument::popplerStaysQuiet()
+void TestPdfDocument::libraryStaysQuiet()
 {
     const QString noise = path(QStringLiteral("noise.pdf"));
     QFile out(noise);

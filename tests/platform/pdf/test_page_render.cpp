@@ -1,0 +1,313 @@
+// Page 1 with the card faces first: the faces must be the page's own pixels at
+// their rectangles, on every kind of page, whatever order the threads finish in.
+#include "platform/pdf/PageRender.h"
+#include "platform/pdf/PdfDocument.h"
+
+#include "ImageCompare.h"
+#include "MiniPdf.h"
+
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using tess::pdf::OpenResult;
+using tess::pdf::PageRender;
+using tess::pdf::PdfDocument;
+
+namespace {
+
+// A picture with sensor noise and sharp edges, so that a scaled or shifted
+// copy differs.
+QImage photo(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 5 + int(random.bounded(40))) % 256, (y * 3) % 256, (x ^ y) % 256));
+    return image;
+}
+
+enum class Pictures { Jpeg, Lossless };
+
+// What identity documents hold, placed so that much of it crosses the face
+// rectangles' borders: curves and strokes at fractional positions, text,
+// pictures drawn smaller and larger than stored, a gradient, see-through fills.
+bool writeRichPage(const QString &path, Pictures pictures, bool landscape = false)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (pictures == Pictures::Lossless)
+        p.setRenderHint(QPainter::LosslessImageRendering);
+    QLinearGradient band(0, 0, 2400, 0);
+    band.setColorAt(0, QColor(255, 153, 51));
+    band.setColorAt(1, QColor(19, 136, 8));
+    p.fillRect(QRectF(40.3, 1900.7, 2300.2, 90.1), band);
+    p.setPen(QPen(QColor(20, 90, 160), 2.7));
+    for (int k = 0; k < 40; ++k) {
+        QPainterPath wave;
+        for (int i = 0; i <= 120; ++i) {
+            const double x = 20.5 + 19.7 * i;
+            const double y = 1850.3 + 23.1 * k + 30 * std::sin(i / 5.0 + k);
+            i == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+        }
+        p.drawPath(wave);
+    }
+    p.setPen(Qt::black);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    for (int i = 0; i < 30; ++i)
+        p.drawText(QPointF(60.4 + 3.3 * i, 1950.6 + 37.3 * i), QStringLiteral("Name: Priya Raman %1 / 4821 7730").arg(i));
+    p.drawImage(QRectF(161.5, 2100.25, 300.5, 375.5), photo(600, 750));
+    p.drawImage(QRectF(1290.4, 2050.6, 322.2, 322.2), photo(57, 57));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 0, 80, 110));
+    p.drawEllipse(QRectF(1000.5, 1950.5, 700.3, 500.9));
+    p.setPen(QPen(Qt::black, 3.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(150, 2000, 1011, 638), 36, 36);
+    p.drawRoundedRect(QRectF(1318, 2000, 1011, 638), 36, 36);
+    return p.end();
+}
+
+// The whole page one 300-ppi picture, as a scanner gives it.
+bool writeScan(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    p.drawImage(QPoint(0, 0), photo(2480, 3508));
+    return p.end();
+}
+
+QString pathIn(const QTemporaryDir &dir, const char *name)
+{
+    return dir.filePath(QLatin1String(name));
+}
+
+} // namespace
+
+class TestPageRender : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void areasAreThePagesOwnPixels_data();
+    void areasAreThePagesOwnPixels();
+    void otherRectanglesComeFromTheCompletePage();
+    void finishedIsAnnounced();
+    void droppedWhileRendering();
+    void stoppedRenderGivesNothing();
+    void largestPicture_data();
+    void largestPicture();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_haveQpdf = false;
+};
+
+void TestPageRender::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(writeRichPage(pathIn(m_dir, "jpeg.pdf"), Pictures::Jpeg));
+    QVERIFY(writeRichPage(pathIn(m_dir, "lossless.pdf"), Pictures::Lossless));
+    QVERIFY(writeRichPage(pathIn(m_dir, "landscape.pdf"), Pictures::Jpeg, true));
+    QVERIFY(writeScan(pathIn(m_dir, "scan.pdf")));
+
+    // Turned and cropped pages, from the small writer that sets page boxes.
+    minipdf::Page page;
+    page.content = minipdf::fill({40.1, 300.3, 400.7, 500.2}, QColor(200, 30, 30))
+        + minipdf::fill({350.5, 450.5, 560.25, 700.75}, QColor(30, 60, 200));
+    page.rotate = 90;
+    QVERIFY(minipdf::write(pathIn(m_dir, "turned.pdf"), {page}));
+    page.rotate = 270;
+    page.cropBox = minipdf::Box{30.3, 280.6, 580.1, 760.9};
+    QVERIFY(minipdf::write(pathIn(m_dir, "turned-cropped.pdf"), {page}));
+
+    m_haveQpdf = !QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty();
+    if (m_haveQpdf) {
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("secret"), QStringLiteral("master"),
+                                            QStringLiteral("256"), QStringLiteral("--"), pathIn(m_dir, "jpeg.pdf"),
+                                            pathIn(m_dir, "locked.pdf")});
+        QVERIFY(qpdf.waitForFinished(30000) && qpdf.exitCode() == 0);
+    }
+}
+
+void TestPageRender::areasAreThePagesOwnPixels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QList<QRect>>("areas");
+
+    const QRect front(150, 2000, 1011, 638);
+    const QRect back(1318, 2000, 1011, 638);
+    const QList<QRect> faces{front, back};
+    for (const char *file : {"jpeg.pdf", "lossless.pdf", "scan.pdf"})
+        QTest::addRow("%s, faces side by side", file) << file << "" << faces;
+    // Rendered together in one piece, from the one picture under both.
+    QTest::newRow("scan, faces apart") << "scan.pdf" << "" << QList<QRect>{QRect(100, 200, 1011, 638), back};
+    QTest::newRow("scan, faces overlapping") << "scan.pdf" << "" << QList<QRect>{front, front.translated(300, 200)};
+    QTest::newRow("landscape page") << "landscape.pdf" << "" << QList<QRect>{QRect(100, 100, 1500, 900), back};
+    QTest::newRow("turned page") << "turned.pdf" << "" << QList<QRect>{QRect(900, 200, 1011, 638), QRect(2000, 1500, 998, 615)};
+    QTest::newRow("turned, cropped page") << "turned-cropped.pdf" << ""
+                                          << QList<QRect>{QRect(10, 10, 1011, 638), QRect(1500, 900, 998, 615)};
+    QTest::newRow("encrypted") << "locked.pdf" << "secret" << faces;
+    // Rectangles the operator may leave the boxes at.
+    QTest::newRow("overlapping") << "jpeg.pdf" << "" << QList<QRect>{front, front.translated(400, 250)};
+    QTest::newRow("the same twice") << "jpeg.pdf" << "" << QList<QRect>{front, front};
+    QTest::newRow("one inside the other") << "jpeg.pdf" << "" << QList<QRect>{front, QRect(500, 2200, 200, 100)};
+    QTest::newRow("past the page's corner") << "jpeg.pdf" << "" << QList<QRect>{QRect(2000, 3000, 1011, 638), back};
+    QTest::newRow("off the page") << "jpeg.pdf" << "" << QList<QRect>{QRect(-2000, 100, 998, 615), back};
+    QTest::newRow("one pixel") << "jpeg.pdf" << "" << QList<QRect>{QRect(700, 2300, 1, 1), back};
+    QTest::newRow("the whole page") << "jpeg.pdf" << "" << QList<QRect>{QRect(0, 0, 2479, 3508), back};
+}
+
+void TestPageRender::areasAreThePagesOwnPixels()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(QList<QRect>, areas);
+    if (!password.isEmpty() && !m_haveQpdf)
+        QSKIP("qpdf is not installed");
+
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_dir.filePath(file), password), OpenResult::Opened);
+    const QSize size = doc.page1Size();
+    PageRender render(doc.source(), size, areas);
+    // Cut first, while the page may still render, then the page.
+    QList<QImage> cuts;
+    for (const QRect &area : areas)
+        cuts.append(render.cut(area));
+    const QImage page = render.page();
+    QCOMPARE(page.size(), size);
+    QCOMPARE(page.format(), QImage::Format_RGB888);
+
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        const QRect onPage = areas[i] & page.rect();
+        if (onPage.isEmpty()) {
+            QVERIFY(cuts[i].isNull());
+            continue;
+        }
+        const QString difference = compareImages(cuts[i], page.copy(onPage));
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("area %1: ").arg(i) + difference));
+    }
+
+    // Away from the areas (and what lies between them, which may render
+    // with them) it is the page rendered in one piece.
+    const QImage whole = doc.renderPage1();
+    QRect first;
+    for (const QRect &area : areas)
+        first |= area & page.rect();
+    QImage expected = page;
+    if (!first.isEmpty()) {
+        QPainter p(&expected);
+        p.drawImage(first.topLeft(), whole.copy(first));
+    }
+    const QString away = compareImages(expected, whole);
+    QVERIFY2(away.isEmpty(), qPrintable(away));
+}
+
+void TestPageRender::otherRectanglesComeFromTheCompletePage()
+{
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "jpeg.pdf")), OpenResult::Opened);
+    const QRect front(150, 2000, 1011, 638);
+    PageRender render(doc.source(), doc.page1Size(), {front});
+    // A box moved while the faces rendered: cut from the page, with the face in it.
+    const QRect moved = front.translated(-100, -50);
+    const QImage cut = render.cut(moved);
+    const QString difference = compareImages(cut, render.page().copy(moved));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(render.cut(QRect(-50, -50, 10, 10)).isNull());
+}
+
+void TestPageRender::finishedIsAnnounced()
+{
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "scan.pdf")), OpenResult::Opened);
+    PageRender render(doc.source(), doc.page1Size(), {QRect(150, 2000, 1011, 638)});
+    QSignalSpy finished(&render, &PageRender::finished);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(render.page().size(), doc.page1Size());
+}
+
+void TestPageRender::droppedWhileRendering()
+{
+    // A2 at 300 DPI takes a while: the next open drops it long before it is done.
+    minipdf::Page big;
+    big.mediaBox = minipdf::Box{0, 0, 1191, 1684};
+    for (int i = 0; i < 400; ++i)
+        big.content += minipdf::fill({i * 2.3, i * 3.1, 1191 - i * 1.9, 1684 - i * 2.7}, QColor(i % 256, 80, 200 - i % 200));
+    const QString file = pathIn(m_dir, "a2.pdf");
+    QVERIFY(minipdf::write(file, {big}));
+    PdfDocument doc;
+    QCOMPARE(doc.open(file), OpenResult::Opened);
+    for (int i = 0; i < 3; ++i) {
+        PageRender render(doc.source(), doc.page1Size(), {QRect(100, 100, 1000, 600), QRect(5000, 5000, 1000, 600)});
+        if (i == 1)
+            QVERIFY(!render.cut(QRect(100, 100, 1000, 600)).isNull());
+    }
+}
+
+void TestPageRender::stoppedRenderGivesNothing()
+{
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "jpeg.pdf")), OpenResult::Opened);
+    tess::pdf::RenderStop stop;
+    stop.stop();
+    QVERIFY(stop.stopped());
+    QVERIFY(doc.renderPage1(&stop).isNull());
+    QVERIFY(doc.renderPage1Area(QRect(0, 0, 100, 100), &stop).isNull());
+    QVERIFY(!tess::pdf::PageRecording::record(doc.source(), &stop));
+    const auto recording = tess::pdf::PageRecording::record(doc.source());
+    QVERIFY(recording);
+    QVERIFY(recording->render(QRect(0, 0, 100, 100), &stop).isNull());
+    QCOMPARE(recording->render(QRect(0, 0, 100, 100)).size(), QSize(100, 100));
+}
+
+void TestPageRender::largestPicture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("picture");
+    const QRect front(150, 2000, 1011, 638);
+    QTest::newRow("scan") << "scan.pdf" << front << QRect(0, 0, 2480, 3508);
+    // The photo at 161.5, 2100.25, 300.5 x 375.5: the whole pixels it touches.
+    QTest::newRow("card with a photo") << "jpeg.pdf" << front << QRect(161, 2100, 301, 376);
+    QTest::newRow("the smaller picture alone") << "jpeg.pdf" << QRect(1300, 2060, 100, 100)
+                                                << QRect(1290, 2050, 323, 323);
+    QTest::newRow("shapes only") << "turned.pdf" << QRect(0, 0, 3508, 2480) << QRect();
+    QTest::newRow("off the page") << "scan.pdf" << QRect(-500, -500, 100, 100) << QRect();
+}
+
+void TestPageRender::largestPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QRect, area);
+    QFETCH(QRect, picture);
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_dir.filePath(file)), OpenResult::Opened);
+    const auto recording = tess::pdf::PageRecording::record(doc.source());
+    QVERIFY(recording);
+    QCOMPARE(recording->largestPicture(area), picture);
+}
+
+QTEST_MAIN(TestPageRender)
+#include "test_page_render.moc"
