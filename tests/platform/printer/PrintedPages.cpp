@@ -73,6 +73,17 @@ QString privateCupsQueue(QString *why)
     return QString();
 }
 
+QString refusingCupsQueue(QString *why)
+{
+    if (privateCupsQueue(why).isEmpty())
+        return QString();
+    const QString queue = QStringLiteral("Refusing");
+    if (!QPrinterInfo::printerInfo(queue).isNull())
+        return queue;
+    *why = QStringLiteral("the private CUPS scheduler has no queue named Refusing");
+    return QString();
+}
+
 QString cupsPdfOutputFolder()
 {
     return qEnvironmentVariable("TESS_CUPS_PDF_DIR");

@@ -26,6 +26,10 @@ QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLef
 // queues are never used. Returns the queue's name, or "" and in `why` what is missing.
 QString privateCupsQueue(QString *why);
 
+// The queue of the same scheduler that accepts no jobs, as a queue the operator
+// has stopped; "" and in `why` what is missing when there is none.
+QString refusingCupsQueue(QString *why);
+
 // Where the private queue writes its PDF files.
 QString cupsPdfOutputFolder();
 
