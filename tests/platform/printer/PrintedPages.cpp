@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
 #include <poppler-qt6.h>
 
 #include <memory>
@@ -82,6 +83,17 @@ QString refusingCupsQueue(QString *why)
         return queue;
     *why = QStringLiteral("the private CUPS scheduler has no queue named Refusing");
     return QString();
+}
+
+QStringList cupsJobTitles(const QString &queue)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(count, jobs);
+    return titles;
 }
 
 QString cupsPdfOutputFolder()

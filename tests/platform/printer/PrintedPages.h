@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 // Helpers for tests that print and read the printed document back.
 namespace printedpages {
@@ -29,6 +30,10 @@ QString privateCupsQueue(QString *why);
 // The queue of the same scheduler that accepts no jobs, as a queue the operator
 // has stopped; "" and in `why` what is missing when there is none.
 QString refusingCupsQueue(QString *why);
+
+// The titles of every job `queue` has had, finished or not: a document handed
+// to CUPS is among them at once, before anything of it is printed.
+QStringList cupsJobTitles(const QString &queue);
 
 // Where the private queue writes its PDF files.
 QString cupsPdfOutputFolder();
