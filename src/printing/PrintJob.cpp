@@ -255,16 +255,17 @@ QString PrintJob::copyTurned(Layer &slotLayer, LayeredImage &source, SlotFit fit
     return {};
 }
 
-QString PrintJob::addPage(LayeredImage &templ, const printer::PrintMargins &margins,
+QString PrintJob::addPage(const LayeredImage &templ, const printer::PrintMargins &margins,
                           printer::PrintDocument &document, bool first)
 {
     // Flattened without alpha compositing: each slot is drawn stretched to its
-    // rectangle over the page.
-    if (!templ.mergeAllOpaque())
+    // rectangle over the page. The template goes with this page, so the
+    // flattened picture is made straight in the form the printer takes.
+    const QImage sheet = templ.renderOpaque(QImage::Format_RGB32);
+    if (sheet.isNull())
         return kNoMemoryForPage;
     // At the template's own size; the document keeps the picture past the
-    // template view, without copying it.
-    const QImage &sheet = templ.layer(0).bitmap();
+    // template view.
     const bool added = (first ? document.begin() : document.newPage())
                        && document.drawNative(sheet, {templ.dpiX(), templ.dpiY()}, margins);
     return added ? QString() : document.errorString();

@@ -142,7 +142,7 @@ bool LayeredImage::mergeAllAlpha()
     return true;
 }
 
-QImage LayeredImage::renderOpaque() const
+QImage LayeredImage::renderOpaque(QImage::Format format) const
 {
     const QRect bounds = boundingRect();
     // Layers far apart can span more than an int holds: no picture covers them.
@@ -156,7 +156,7 @@ QImage LayeredImage::renderOpaque() const
         QPainter painter(&canvas);
         drawLayers(painter, m_layers, bounds.topLeft());
     }
-    return canvas.convertToFormat(kOpaqueFormat);
+    return std::move(canvas).convertToFormat(format);
 }
 
 bool LayeredImage::mergeAllOpaque()
