@@ -96,6 +96,32 @@ QStringList cupsJobTitles(const QString &queue)
     return titles;
 }
 
+QString cupsJobAttribute(const QString &queue, const QString &title, const char *name)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int id = 0;
+    for (int i = 0; i < count; ++i)
+        if (QString::fromUtf8(jobs[i].title) == title)
+            id = jobs[i].id;
+    cupsFreeJobs(count, jobs);
+    if (id == 0)
+        return QString();
+
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value;
+    if (ipp_attribute_t *attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[256];
+        ippAttributeString(attribute, text, sizeof text);
+        value = QString::fromUtf8(text);
+    }
+    ippDelete(response);
+    return value;
+}
+
 QString cupsPdfOutputFolder()
 {
     return qEnvironmentVariable("TESS_CUPS_PDF_DIR");

@@ -35,6 +35,10 @@ QString refusingCupsQueue(QString *why);
 // to CUPS is among them at once, before anything of it is printed.
 QStringList cupsJobTitles(const QString &queue);
 
+// The value of attribute `name` ("copies", "media", ...) of the job titled `title`
+// that `queue` was handed, as CUPS writes it; "" when there is no such job.
+QString cupsJobAttribute(const QString &queue, const QString &title, const char *name);
+
 // Where the private queue writes its PDF files.
 QString cupsPdfOutputFolder();
 

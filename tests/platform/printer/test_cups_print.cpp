@@ -27,6 +27,7 @@ class TestCupsPrint : public QObject
 private Q_SLOTS:
     void printsThroughCupsQueue();
     void refusedDocumentIsAFailure();
+    void printerChoicesReachQueue();
 };
 
 void TestCupsPrint::printsThroughCupsQueue()
@@ -85,6 +86,29 @@ void TestCupsPrint::refusedDocumentIsAFailure()
     QPrinter taking(QPrinterInfo::printerInfo(printedpages::privateCupsQueue(&queueWhy)), QPrinter::HighResolution);
     error.clear();
     QVERIFY2(printImage(taking, pattern(30, 30), Resolution{300, 300}, PrintMargins{}, &error), qPrintable(error));
+}
+
+// The document is painted only when it is whole; what the operator chose in the
+// printer dialog before must still reach the queue with it.
+void TestCupsPrint::printerChoicesReachQueue()
+{
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
+
+    QPrinter printer(QPrinterInfo::printerInfo(kQueue), QPrinter::HighResolution);
+    const QString title = QStringLiteral("tess-choices-") + QUuid::createUuid().toString(QUuid::Id128);
+    printer.setDocName(title);
+    printer.setCopyCount(3);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+
+    PrintDocument document(printer);
+    QVERIFY(document.begin());
+    QVERIFY(document.drawNative(pattern(150, 90), Resolution{300, 300}, PrintMargins{}));
+    QVERIFY2(document.end(), qPrintable(document.errorString()));
+
+    QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, "copies"), QStringLiteral("3"));
+    QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, "media"), QStringLiteral("A5"));
 }
 
 QTEST_MAIN(TestCupsPrint)
