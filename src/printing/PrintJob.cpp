@@ -36,6 +36,12 @@ PrintOutcome failed(const QString &error)
     return {Status::Failed, error};
 }
 
+// A routine that names a sheet row the window does not hand over.
+QString noSheetRow(const CardSource &source)
+{
+    return QStringLiteral("This window has no sheet row %1 to print from.").arg(source.row + 1);
+}
+
 // What a sheet row must hold to print from: the sheet-row layout's background
 // and its two card slots.
 int sheetRowLayers()
@@ -178,7 +184,7 @@ std::optional<PrintOutcome> PrintJob::checkSheetRows(const PrintRoutine &routine
     for (const SlotFill &fill : page) {
         const LayeredImage *row = m_sources.view(fill.from);
         if (!row)
-            return failed(QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1));
+            return failed(noSheetRow(fill.from));
         if (fill.from.kind == CardSource::Kind::SheetRow && row->layerCount() != sheetRowLayers()) {
             dialogs().message(m_sources.parent, routine.rowCheckMessage);
             dialogs().terminateApplication();
@@ -207,7 +213,7 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, const Prin
         return QStringLiteral("The print template %1 has no slot %2.").arg(routine.templ.fileName).arg(fill.slot);
     LayeredImage *source = m_sources.view(fill.from);
     if (!source)
-        return QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1);
+        return noSheetRow(fill.from);
 
     // The slot's rectangle is kept for the fit: the copy may overwrite it.
     templ.setCurrentLayer(fill.slot);
