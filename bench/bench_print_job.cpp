@@ -239,14 +239,15 @@ void BM_A4SheetFlatten(benchmark::State &state)
     }
 }
 
-// Step 7 alone: the flattened A4 sheet written as a PDF page.
+// Printing alone: the flattened A4 sheet, in the form the job hands the
+// printer, written as a PDF page.
 void BM_A4SheetPrint(benchmark::State &state)
 {
     Bench bench;
     imaging::LayeredImage loaded;
     if (!imaging::loadPsdLayers(loaded, QStringLiteral(TESS_APP_DIR "/df001.dat")))
         state.SkipWithError("df001.dat does not load");
-    const QImage page = loaded.renderOpaque();
+    const QImage page = loaded.renderOpaque(QImage::Format_RGB32);
     dialogs().printerSetup(nullptr, bench.printer);
     for (auto _ : state) {
         QString error;

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-gtk-platformtheme qt6-image-formats-plugins
   libsane-dev libsane1 sane-airscan
   libopenjp2-7-dev zlib1g-dev
+  libcups2-dev # what CUPS answers to a finished print, which Qt does not pass on
   # MuPDF renders the PDF pages. Debian ships it as static libraries only
   # (libmupdf.a, libmupdf-third.a) and lists none of the libraries they need
   # to link: those come as their own development packages.

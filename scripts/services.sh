@@ -1,11 +1,12 @@
 # Services some tests need (sourced by test.sh).
 #
 # A private CUPS scheduler with a cups-pdf queue named "PDF", so that printing is
-# tested through a real queue. It keeps its configuration, spool, logs, socket and
-# the queue's PDF files in one temporary folder, and CUPS_SERVER points the tests
-# at it: the machine's own scheduler, its queues and its default printer are never
-# touched, a scheduler already running on the machine is left alone, and
-# stop_services removes the folder with everything in it.
+# tested through a real queue, and a queue "Refusing" that accepts no jobs. It
+# keeps its configuration, spool, logs, socket and the queue's PDF files in one
+# temporary folder, and CUPS_SERVER points the tests at it: the machine's own
+# scheduler, its queues and its default printer are never touched, a scheduler
+# already running on the machine is left alone, and stop_services removes the
+# folder with everything in it.
 #
 # cups-pdf reads its settings from /etc/cups/cups-pdf.conf only; the private
 # scheduler runs in a mount namespace of its own in which that one file is our
@@ -71,7 +72,7 @@ start_cups() {
   for tool in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf "$ppd" /etc/cups/cups-pdf.conf; do
     [[ -e $tool ]] || { tess_cups_missing "$tool is missing (cups, printer-driver-cups-pdf)"; return 0; }
   done
-  for tool in lpadmin lpstat unshare mount; do
+  for tool in lpadmin lpstat cupsreject unshare mount; do
     command -v "$tool" >/dev/null || { tess_cups_missing "$tool is missing"; return 0; }
   done
 
@@ -102,6 +103,14 @@ start_cups() {
   # lpadmin warns that printer drivers are deprecated; the queue works all the same.
   if ! lpadmin -h "$dir/cups.sock" -p PDF -E -v cups-pdf:/ -P "$ppd" 2>/dev/null; then
     tess_cups_missing "the queue PDF could not be added"
+    stop_cups
+    return 0
+  fi
+  # A second queue that accepts no jobs, as a queue the operator has stopped:
+  # printing to it must fail, not pass for a print.
+  if ! lpadmin -h "$dir/cups.sock" -p Refusing -v cups-pdf:/ -P "$ppd" 2>/dev/null \
+    || ! cupsreject -h "$dir/cups.sock" Refusing 2>/dev/null; then
+    tess_cups_missing "the queue Refusing could not be added"
     stop_cups
     return 0
   fi

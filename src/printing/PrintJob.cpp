@@ -36,6 +36,12 @@ PrintOutcome failed(const QString &error)
     return {Status::Failed, error};
 }
 
+// A routine that names a sheet row the window does not hand over.
+QString noSheetRow(const CardSource &source)
+{
+    return QStringLiteral("This window has no sheet row %1 to print from.").arg(source.row + 1);
+}
+
 // What a sheet row must hold to print from: the sheet-row layout's background
 // and its two card slots.
 int sheetRowLayers()
@@ -178,7 +184,7 @@ std::optional<PrintOutcome> PrintJob::checkSheetRows(const PrintRoutine &routine
     for (const SlotFill &fill : page) {
         const LayeredImage *row = m_sources.view(fill.from);
         if (!row)
-            return failed(QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1));
+            return failed(noSheetRow(fill.from));
         if (fill.from.kind == CardSource::Kind::SheetRow && row->layerCount() != sheetRowLayers()) {
             dialogs().message(m_sources.parent, routine.rowCheckMessage);
             dialogs().terminateApplication();
@@ -207,7 +213,7 @@ QString PrintJob::fillSlot(LayeredImage &templ, const SlotFill &fill, const Prin
         return QStringLiteral("The print template %1 has no slot %2.").arg(routine.templ.fileName).arg(fill.slot);
     LayeredImage *source = m_sources.view(fill.from);
     if (!source)
-        return QStringLiteral("This window has no sheet row %1 to print from.").arg(fill.from.row + 1);
+        return noSheetRow(fill.from);
 
     // The slot's rectangle is kept for the fit: the copy may overwrite it.
     templ.setCurrentLayer(fill.slot);
@@ -255,16 +261,17 @@ QString PrintJob::copyTurned(Layer &slotLayer, LayeredImage &source, SlotFit fit
     return {};
 }
 
-QString PrintJob::addPage(LayeredImage &templ, const printer::PrintMargins &margins,
+QString PrintJob::addPage(const LayeredImage &templ, const printer::PrintMargins &margins,
                           printer::PrintDocument &document, bool first)
 {
     // Flattened without alpha compositing: each slot is drawn stretched to its
-    // rectangle over the page.
-    if (!templ.mergeAllOpaque())
+    // rectangle over the page. The template goes with this page, so the
+    // flattened picture is made straight in the form the printer takes.
+    const QImage sheet = templ.renderOpaque(QImage::Format_RGB32);
+    if (sheet.isNull())
         return kNoMemoryForPage;
     // At the template's own size; the document keeps the picture past the
-    // template view, without copying it.
-    const QImage &sheet = templ.layer(0).bitmap();
+    // template view.
     const bool added = (first ? document.begin() : document.newPage())
                        && document.drawNative(sheet, {templ.dpiX(), templ.dpiY()}, margins);
     return added ? QString() : document.errorString();

@@ -74,7 +74,7 @@ private:
     std::vector<imaging::LayeredImage *> views(const Page &page) const;
     QString fillSlot(imaging::LayeredImage &templ, const SlotFill &fill, const PrintRoutine &routine) const;
     static QString copyTurned(imaging::Layer &slotLayer, imaging::LayeredImage &source, SlotFit fit);
-    static QString addPage(imaging::LayeredImage &templ, const printer::PrintMargins &margins,
+    static QString addPage(const imaging::LayeredImage &templ, const printer::PrintMargins &margins,
                            printer::PrintDocument &document, bool first);
 
     const CardSources &m_sources;

@@ -1,4 +1,3 @@
-#include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
 #include "printing/PrintDispatch.h"
 #include "printing/PrintTargetChooser.h"
@@ -6,15 +5,12 @@
 #include "PrintedPages.h"
 #include "ScriptedDialogs.h"
 #include "TargetValues.h"
-#include "TestEnv.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -94,46 +90,26 @@ private Q_SLOTS:
 private:
     std::optional<PrintOutcome> click(int &PrintTo);
 
-    std::unique_ptr<QTemporaryDir> m_app;
-    std::unique_ptr<QTemporaryDir> m_out;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<LayeredImage> m_front;
-    std::unique_ptr<LayeredImage> m_back;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TargetRun> m_t;
 };
 
 void TestPdfPrintDispatch::init()
 {
-    m_app = std::make_unique<QTemporaryDir>();
-    m_out = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_app->isValid() && m_out->isValid());
-    QVERIFY(testenv::copyAppData(m_app->path(), {QStringLiteral("psl800.dat"), QStringLiteral("cspf001.dat")}));
-    app::setApplicationFolderForTesting(m_app->path());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_front = std::make_unique<LayeredImage>();
-    m_front->currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
-    m_back = std::make_unique<LayeredImage>();
-    m_back->currentLayer().setBitmap(quarterCard(QSize(1000, 600), kBack));
-    m_printer = std::make_unique<QPrinter>();
+    m_t = std::make_unique<TargetRun>(QStringList{QStringLiteral("psl800.dat"), QStringLiteral("cspf001.dat")});
+    QVERIFY(m_t->ready);
 }
 
 void TestPdfPrintDispatch::cleanup()
 {
     // The chooser is released on every way out of a click.
     const int choosers = choosersAlive();
-    m_printer.reset();
-    m_front.reset();
-    m_back.reset();
-    m_dialogs.reset();
-    app::setApplicationFolderForTesting(QString());
-    m_out.reset();
-    m_app.reset();
+    m_t.reset();
     QCOMPARE(choosers, 0);
 }
 
 std::optional<PrintOutcome> TestPdfPrintDispatch::click(int &PrintTo)
 {
-    return pdfPrintClick(CardSources{PrintingWindow::Pdf, *m_front, *m_back, *m_printer, nullptr}, PrintTo);
+    return pdfPrintClick(m_t->sources(PrintingWindow::Pdf), PrintTo);
 }
 
 void TestPdfPrintDispatch::refusesWithoutCard_data()
@@ -155,15 +131,15 @@ void TestPdfPrintDispatch::refusesWithoutCard()
     QFETCH(QSize, back);
     QFETCH(bool, refused);
 
-    m_front->currentLayer().setBitmap(bitmapOfSize(front));
-    m_back->currentLayer().setBitmap(bitmapOfSize(back));
+    m_t->front.currentLayer().setBitmap(bitmapOfSize(front));
+    m_t->back.currentLayer().setBitmap(bitmapOfSize(back));
     int PrintTo = 0;
 
     const std::optional<PrintOutcome> outcome = click(PrintTo);
 
     QVERIFY2(!outcome, qPrintable(describe(outcome)));
-    QCOMPARE(m_dialogs->messages, refused ? QStringList{kNoCardMessage} : QStringList{});
-    QCOMPARE(m_dialogs->execTitles, refused ? QStringList{} : QStringList{QStringLiteral("Print To...")});
+    QCOMPARE(m_t->dialogs.messages, refused ? QStringList{kNoCardMessage} : QStringList{});
+    QCOMPARE(m_t->dialogs.execTitles, refused ? QStringList{} : QStringList{QStringLiteral("Print To...")});
 }
 
 void TestPdfPrintDispatch::choosingNothingPrintsNothing_data()
@@ -178,11 +154,11 @@ void TestPdfPrintDispatch::choosingNothingPrintsNothing()
 {
     QFETCH(QString, how);
 
-    m_front->addLayer(pastedLayer());
-    m_front->setSelection(QRect(0, 0, 20, 20));
-    m_back->setSelection(QRect(0, 0, 20, 20));
+    m_t->front.addLayer(pastedLayer());
+    m_t->front.setSelection(QRect(0, 0, 20, 20));
+    m_t->back.setSelection(QRect(0, 0, 20, 20));
     QObject *owner = this;
-    m_dialogs->execAnswers.push_back([&owner, how](QDialog &dialog) {
+    m_t->dialogs.execAnswers.push_back([&owner, how](QDialog &dialog) {
         owner = dialog.parent();
         if (how.isEmpty()) {
             dialog.reject();
@@ -197,11 +173,11 @@ void TestPdfPrintDispatch::choosingNothingPrintsNothing()
     QVERIFY2(!outcome, qPrintable(describe(outcome)));
     QVERIFY(owner == nullptr);
     QCOMPARE(PrintTo, 0);
-    QVERIFY(!m_front->hasSelection());
-    QVERIFY(!m_back->hasSelection());
-    QCOMPARE(m_front->layerCount(), 2);
-    QCOMPARE(m_dialogs->printerDialogs, 0);
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(!m_t->front.hasSelection());
+    QVERIFY(!m_t->back.hasSelection());
+    QCOMPARE(m_t->front.layerCount(), 2);
+    QCOMPARE(m_t->dialogs.printerDialogs, 0);
+    QVERIFY(m_t->dialogs.messages.isEmpty());
 }
 
 void TestPdfPrintDispatch::choiceFlattensBothCardsBeforeTheJob_data()
@@ -227,30 +203,30 @@ void TestPdfPrintDispatch::choiceFlattensBothCardsBeforeTheJob()
     QFETCH(QStringList, messages);
 
     if (!templatePresent)
-        QVERIFY(QFile::remove(m_app->filePath(QStringLiteral("cspf001.dat"))));
-    m_front->addLayer(pastedLayer());
-    m_back->addLayer(pastedLayer());
-    m_dialogs->execAnswers.push_back(::click(button));
+        QVERIFY(QFile::remove(m_t->appFile(QStringLiteral("cspf001.dat"))));
+    m_t->front.addLayer(pastedLayer());
+    m_t->back.addLayer(pastedLayer());
+    m_t->dialogs.execAnswers.push_back(::click(button));
     int PrintTo = 0;
 
     const std::optional<PrintOutcome> outcome = click(PrintTo);
 
     QVERIFY2(outcome && int(outcome->status) == status, qPrintable(describe(outcome)));
     QCOMPARE(PrintTo, code);
-    QCOMPARE(m_dialogs->messages, messages);
-    for (LayeredImage *view : {m_front.get(), m_back.get()}) {
+    QCOMPARE(m_t->dialogs.messages, messages);
+    for (LayeredImage *view : {&m_t->front, &m_t->back}) {
         QCOMPARE(view->layerCount(), 1);
-        QCOMPARE(view->currentLayer().bitmap().size(), QSize(1000, 600));
+        QCOMPARE(view->currentLayer().bitmap().size(), view == &m_t->front ? QSize(1000, 600) : QSize(900, 560));
         QCOMPARE(view->currentLayer().bitmap().pixel(500, 300), kPasted);
     }
 }
 
 void TestPdfPrintDispatch::printsPastedLayerMergedIntoCard()
 {
-    m_front->addLayer(pastedLayer());
-    m_dialogs->execAnswers.push_back(::click(QStringLiteral("btnPrintFront")));
-    const QString pdf = m_out->filePath(QStringLiteral("page.pdf"));
-    m_dialogs->printerAnswers.push_back(choosePdfFile(pdf));
+    m_t->front.addLayer(pastedLayer());
+    m_t->dialogs.execAnswers.push_back(::click(QStringLiteral("btnPrintFront")));
+    const QString pdf = m_t->outFile(QStringLiteral("page.pdf"));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(pdf));
     int PrintTo = 0;
 
     const std::optional<PrintOutcome> outcome = click(PrintTo);
@@ -258,7 +234,7 @@ void TestPdfPrintDispatch::printsPastedLayerMergedIntoCard()
     QVERIFY2(outcome && outcome->status == Status::Printed, qPrintable(describe(outcome)));
     QCOMPARE(PrintTo, 3);
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
-    const TemplateSlot slot = templateSlot(m_app->filePath(QStringLiteral("psl800.dat")), 1);
+    const TemplateSlot slot = templateSlot(m_t->appFile(QStringLiteral("psl800.dat")), 1);
     const QRect card = printedSlot(slot, targetvalues::target(3).margins);
     const QString placed = checkCard(page, card, kFront);
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
@@ -267,7 +243,7 @@ void TestPdfPrintDispatch::printsPastedLayerMergedIntoCard()
     QVERIFY2(qAbs(qRed(page.pixel(middle)) - 255) < 16 && qGreen(page.pixel(middle)) < 16,
              qPrintable(describe(page.pixel(middle))));
     // And on screen it stays merged for good.
-    QCOMPARE(m_front->layerCount(), 1);
+    QCOMPARE(m_t->front.layerCount(), 1);
 }
 
 void TestPdfPrintDispatch::routesEachCode_data()
@@ -290,18 +266,18 @@ void TestPdfPrintDispatch::routesEachCode()
     QFETCH(QString, message);
 
     // Without templates each routine gives itself away by the file it misses.
-    for (const QString &file : QDir(m_app->path()).entryList(QDir::Files))
-        QVERIFY(QFile::remove(m_app->filePath(file)));
+    for (const QString &file : QDir(m_t->app.path()).entryList(QDir::Files))
+        QVERIFY(QFile::remove(m_t->appFile(file)));
 
     const std::optional<PrintOutcome> outcome
-        = runPrintTarget(code, CardSources{PrintingWindow::Pdf, *m_front, *m_back, *m_printer, nullptr});
+        = runPrintTarget(code, m_t->sources(PrintingWindow::Pdf));
 
     if (message.isEmpty()) {
         QVERIFY2(!outcome, qPrintable(describe(outcome)));
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_t->dialogs.messages.isEmpty());
     } else {
         QVERIFY2(outcome && outcome->status == Status::TemplateMissing, qPrintable(describe(outcome)));
-        QCOMPARE(m_dialogs->messages, QStringList{message});
+        QCOMPARE(m_t->dialogs.messages, QStringList{message});
     }
 }
 

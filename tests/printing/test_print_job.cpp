@@ -1,19 +1,14 @@
-#include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
-#include "printing/PrintDispatch.h"
 #include "ImageCompare.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
-#include "ScriptedDialogs.h"
 #include "TargetValues.h"
-#include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -96,46 +91,24 @@ private Q_SLOTS:
     void scanWindowFlattensAtItsMoment();
 
 private:
-    std::optional<PrintOutcome> run(int code, PrintingWindow window = PrintingWindow::Pdf);
-    QString appFile(const QString &name) const { return m_app->filePath(name); }
+    std::optional<PrintOutcome> run(int code, PrintingWindow window = PrintingWindow::Pdf)
+    {
+        return m_t->run(code, window);
+    }
+    QString appFile(const QString &name) const { return m_t->appFile(name); }
 
-    std::unique_ptr<QTemporaryDir> m_app;
-    std::unique_ptr<QTemporaryDir> m_out;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<LayeredImage> m_front;
-    std::unique_ptr<LayeredImage> m_back;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TargetRun> m_t;
 };
 
 void TestPrintJob::init()
 {
-    m_app = std::make_unique<QTemporaryDir>();
-    m_out = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_app->isValid() && m_out->isValid());
-    QVERIFY(testenv::copyAppData(m_app->path(), kTemplates));
-    app::setApplicationFolderForTesting(m_app->path());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_front = std::make_unique<LayeredImage>();
-    m_front->currentLayer().setBitmap(quarterCard(QSize(1000, 600), kFront));
-    m_back = std::make_unique<LayeredImage>();
-    m_back->currentLayer().setBitmap(quarterCard(QSize(900, 560), kBack));
-    m_printer = std::make_unique<QPrinter>();
+    m_t = std::make_unique<TargetRun>(kTemplates);
+    QVERIFY(m_t->ready);
 }
 
 void TestPrintJob::cleanup()
 {
-    m_printer.reset();
-    m_front.reset();
-    m_back.reset();
-    m_dialogs.reset();
-    app::setApplicationFolderForTesting(QString());
-    m_out.reset();
-    m_app.reset();
-}
-
-std::optional<PrintOutcome> TestPrintJob::run(int code, PrintingWindow window)
-{
-    return runPrintTarget(code, CardSources{window, *m_front, *m_back, *m_printer, nullptr});
+    m_t.reset();
 }
 
 void TestPrintJob::printsTarget_data()
@@ -165,19 +138,19 @@ void TestPrintJob::printsTarget()
 
     const targetvalues::Target &target = targetvalues::target(code);
     if (frontBlank)
-        m_front->currentLayer().setBitmap(onePixel(kBlankPixel));
+        m_t->front.currentLayer().setBitmap(onePixel(kBlankPixel));
     if (backBlank)
-        m_back->currentLayer().setBitmap(onePixel(kBlankPixel));
-    m_front->setSelection(QRect(10, 10, 100, 50));
-    m_back->setSelection(QRect(0, 0, 1, 1));
-    const QString pdf = m_out->filePath(QStringLiteral("page.pdf"));
-    m_dialogs->printerAnswers.push_back(choosePdfFile(pdf));
+        m_t->back.currentLayer().setBitmap(onePixel(kBlankPixel));
+    m_t->front.setSelection(QRect(10, 10, 100, 50));
+    m_t->back.setSelection(QRect(0, 0, 1, 1));
+    const QString pdf = m_t->outFile(QStringLiteral("page.pdf"));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(pdf));
 
     const std::optional<PrintOutcome> outcome = run(code);
 
     QVERIFY2(outcome && outcome->status == Status::Printed, qPrintable(describe(outcome)));
-    QCOMPARE(m_dialogs->printerDialogs, 1);
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_t->dialogs.printerDialogs, 1);
+    QVERIFY(m_t->dialogs.messages.isEmpty());
     QCOMPARE(printedpages::pageCount(pdf), 1);
     const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
 
@@ -197,8 +170,8 @@ void TestPrintJob::printsTarget()
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
     }
     // A target deselects the views it prints and no other.
-    QCOMPARE(m_front->hasSelection(), frontSlot == 0);
-    QCOMPARE(m_back->hasSelection(), backSlot == 0);
+    QCOMPARE(m_t->front.hasSelection(), frontSlot == 0);
+    QCOMPARE(m_t->back.hasSelection(), backSlot == 0);
 }
 
 void TestPrintJob::turnedCardComesBackBitForBit_data()
@@ -217,7 +190,7 @@ void TestPrintJob::turnedCardComesBackBitForBit()
     QFETCH(int, code);
     QFETCH(bool, front);
 
-    LayeredImage &view = front ? *m_front : *m_back;
+    LayeredImage &view = front ? m_t->front : m_t->back;
     // Odd sizes and every pixel different: any turn left over, or any resample, shows.
     const QImage card = printedpages::pattern(301, 187);
     view.currentLayer().setBitmap(card);
@@ -228,7 +201,7 @@ void TestPrintJob::turnedCardComesBackBitForBit()
         ++repaints;
         shownOnRepaint = compareImages(view.currentLayer().bitmap(), card);
     });
-    m_dialogs->printerAnswers.push_back(choosePdfFile(m_out->filePath(QStringLiteral("page.pdf"))));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(m_t->outFile(QStringLiteral("page.pdf"))));
 
     const std::optional<PrintOutcome> outcome = run(code);
 
@@ -259,20 +232,20 @@ void TestPrintJob::missingTemplateEndsProgram()
     const QString templateFile = QString::fromLatin1(pdfRoutine(code).templateFile);
     QVERIFY(QFile::remove(appFile(templateFile)));
     // A folder of that name is no template either.
-    QVERIFY(QDir(m_app->path()).mkdir(templateFile));
-    m_front->setSelection(QRect(0, 0, 10, 10));
-    m_back->setSelection(QRect(0, 0, 10, 10));
-    m_front->addLayer(pastedLayer());
+    QVERIFY(QDir(m_t->app.path()).mkdir(templateFile));
+    m_t->front.setSelection(QRect(0, 0, 10, 10));
+    m_t->back.setSelection(QRect(0, 0, 10, 10));
+    m_t->front.addLayer(pastedLayer());
 
     const std::optional<PrintOutcome> outcome = run(code);
 
     QVERIFY2(outcome && outcome->status == Status::TemplateMissing, qPrintable(describe(outcome)));
-    QCOMPARE(m_dialogs->messages, QStringList{QString::fromLatin1(pdfRoutine(code).missingMessage)});
-    QCOMPARE(m_dialogs->terminateRequests, 1);
-    QCOMPARE(m_dialogs->printerDialogs, 0);
-    QVERIFY(m_front->hasSelection());
-    QVERIFY(m_back->hasSelection());
-    QCOMPARE(m_front->layerCount(), 2);
+    QCOMPARE(m_t->dialogs.messages, QStringList{QString::fromLatin1(pdfRoutine(code).missingMessage)});
+    QCOMPARE(m_t->dialogs.terminateRequests, 1);
+    QCOMPARE(m_t->dialogs.printerDialogs, 0);
+    QVERIFY(m_t->front.hasSelection());
+    QVERIFY(m_t->back.hasSelection());
+    QCOMPARE(m_t->front.layerCount(), 2);
 }
 
 // Another template's file, or one the reader cannot read, under the target's
@@ -317,9 +290,9 @@ void TestPrintJob::otherTemplatePrintsNothing()
                 file.write(QByteArray("8BPS this is no layered image at all").repeated(20));
         }
     }
-    m_front->addLayer(pastedLayer());
-    const QString pdf = m_out->filePath(QStringLiteral("page.pdf"));
-    m_dialogs->printerAnswers.push_back(choosePdfFile(pdf));
+    m_t->front.addLayer(pastedLayer());
+    const QString pdf = m_t->outFile(QStringLiteral("page.pdf"));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(pdf));
 
     const std::optional<PrintOutcome> outcome = run(code);
 
@@ -330,47 +303,47 @@ void TestPrintJob::otherTemplatePrintsNothing()
         QVERIFY2(outcome->error.contains(path), qPrintable(outcome->error));
         QVERIFY2(outcome->error.contains(reason, Qt::CaseInsensitive), qPrintable(outcome->error));
     }
-    QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(m_dialogs->terminateRequests, 0);
-    QCOMPARE(m_dialogs->printerDialogs, 1);
+    QVERIFY(m_t->dialogs.messages.isEmpty());
+    QCOMPARE(m_t->dialogs.terminateRequests, 0);
+    QCOMPARE(m_t->dialogs.printerDialogs, 1);
     QVERIFY(!QFile::exists(pdf));
     // No slot was filled: the pasted layer is still apart from the card.
-    QCOMPARE(m_front->layerCount(), 2);
+    QCOMPARE(m_t->front.layerCount(), 2);
 }
 
 void TestPrintJob::cancelledPrinterDialogPrintsNothing()
 {
-    m_front->addLayer(pastedLayer());
-    m_front->setSelection(QRect(0, 0, 10, 10));
-    m_back->setSelection(QRect(0, 0, 10, 10));
-    m_dialogs->printerAnswers.push_back([](QPrinter &) { return false; });
+    m_t->front.addLayer(pastedLayer());
+    m_t->front.setSelection(QRect(0, 0, 10, 10));
+    m_t->back.setSelection(QRect(0, 0, 10, 10));
+    m_t->dialogs.printerAnswers.push_back([](QPrinter &) { return false; });
 
     const std::optional<PrintOutcome> outcome = run(6);
 
     QVERIFY2(outcome && outcome->status == Status::Cancelled, qPrintable(describe(outcome)));
-    QCOMPARE(m_dialogs->printerDialogs, 1);
-    QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(m_dialogs->terminateRequests, 0);
-    QVERIFY(!m_front->hasSelection());
-    QVERIFY(!m_back->hasSelection());
-    QCOMPARE(m_front->layerCount(), 2);
-    QVERIFY(QDir(m_out->path()).isEmpty());
+    QCOMPARE(m_t->dialogs.printerDialogs, 1);
+    QVERIFY(m_t->dialogs.messages.isEmpty());
+    QCOMPARE(m_t->dialogs.terminateRequests, 0);
+    QVERIFY(!m_t->front.hasSelection());
+    QVERIFY(!m_t->back.hasSelection());
+    QCOMPARE(m_t->front.layerCount(), 2);
+    QVERIFY(QDir(m_t->out.path()).isEmpty());
 }
 
 void TestPrintJob::printerFailureIsReturned()
 {
     const QImage card = printedpages::pattern(320, 200);
-    m_front->currentLayer().setBitmap(card);
-    const QString unwritable = m_out->filePath(QStringLiteral("no such folder/page.pdf"));
-    m_dialogs->printerAnswers.push_back(choosePdfFile(unwritable));
+    m_t->front.currentLayer().setBitmap(card);
+    const QString unwritable = m_t->outFile(QStringLiteral("no such folder/page.pdf"));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(unwritable));
 
     const std::optional<PrintOutcome> outcome = run(1);
 
     QVERIFY2(outcome && outcome->status == Status::Failed, qPrintable(describe(outcome)));
     QVERIFY2(outcome->error.contains(unwritable), qPrintable(outcome->error));
     // The job reports nothing itself: the caller hands the error to the default report.
-    QVERIFY(m_dialogs->messages.isEmpty());
-    const QString same = compareImages(m_front->currentLayer().bitmap(), card);
+    QVERIFY(m_t->dialogs.messages.isEmpty());
+    const QString same = compareImages(m_t->front.currentLayer().bitmap(), card);
     QVERIFY2(same.isEmpty(), qPrintable(same));
 }
 
@@ -393,10 +366,10 @@ void TestPrintJob::cardThatCannotBeFlattenedStopsTheJob()
     QFETCH(int, code);
     QFETCH(bool, pdf);
 
-    m_front->currentLayer().setWidth(100000000);
-    m_front->addLayer(pastedLayer());
-    const QString file = m_out->filePath(QStringLiteral("page.pdf"));
-    m_dialogs->printerAnswers.push_back(choosePdfFile(file));
+    m_t->front.currentLayer().setWidth(100000000);
+    m_t->front.addLayer(pastedLayer());
+    const QString file = m_t->outFile(QStringLiteral("page.pdf"));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(file));
 
     const std::optional<PrintOutcome> outcome = run(code, pdf ? PrintingWindow::Pdf : PrintingWindow::Scan);
 
@@ -404,8 +377,8 @@ void TestPrintJob::cardThatCannotBeFlattenedStopsTheJob()
     QVERIFY2(outcome->error.contains(QStringLiteral("memory")), qPrintable(outcome->error));
     QVERIFY(!QFile::exists(file));
     // The card keeps its layers, upright.
-    QCOMPARE(m_front->layerCount(), 2);
-    QCOMPARE(m_front->layer(0).bitmap().size(), QSize(1000, 600));
+    QCOMPARE(m_t->front.layerCount(), 2);
+    QCOMPARE(m_t->front.layer(0).bitmap().size(), QSize(1000, 600));
 }
 
 // What a print from the scan window leaves of a stamped face on screen: the
@@ -440,18 +413,18 @@ void TestPrintJob::scanWindowFlattensAtItsMoment()
     QFETCH(int, frontLayers);
     QFETCH(int, backLayers);
 
-    m_front->addLayer(pastedLayer());
-    m_back->addLayer(pastedLayer());
+    m_t->front.addLayer(pastedLayer());
+    m_t->back.addLayer(pastedLayer());
     const QString templateFile = QString::fromLatin1(targetvalues::target(code).scan.templateFile);
     if (ending == u"other template") {
         QVERIFY(QFile::remove(appFile(templateFile)));
         QVERIFY(QFile::copy(appFile(QStringLiteral("df001.dat")), appFile(templateFile)));
     }
-    const QString file = m_out->filePath(QStringLiteral("page.pdf"));
+    const QString file = m_t->outFile(QStringLiteral("page.pdf"));
     if (ending == u"cancelled")
-        m_dialogs->printerAnswers.push_back([](QPrinter &) { return false; });
+        m_t->dialogs.printerAnswers.push_back([](QPrinter &) { return false; });
     else
-        m_dialogs->printerAnswers.push_back(choosePdfFile(file));
+        m_t->dialogs.printerAnswers.push_back(choosePdfFile(file));
 
     const std::optional<PrintOutcome> outcome = run(code, PrintingWindow::Scan);
 
@@ -459,10 +432,10 @@ void TestPrintJob::scanWindowFlattensAtItsMoment()
                             : ending == u"other template" ? Status::WrongLayerCount
                                                           : Status::Printed;
     QVERIFY2(outcome && outcome->status == expected, qPrintable(describe(outcome)));
-    QCOMPARE(m_front->layerCount(), frontLayers);
-    QCOMPARE(m_back->layerCount(), backLayers);
+    QCOMPARE(m_t->front.layerCount(), frontLayers);
+    QCOMPARE(m_t->back.layerCount(), backLayers);
     QCOMPARE(QFile::exists(file), expected == Status::Printed);
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(m_t->dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(TestPrintJob)

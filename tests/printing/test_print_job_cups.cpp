@@ -1,6 +1,7 @@
 #include "platform/app/AppFolder.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/SlotFit.h"
+#include "platform/printer/PrintDocument.h"
 #include "printing/PrintDispatch.h"
 #include "PrintJobFixture.h"
 #include "PrintedPages.h"
@@ -35,6 +36,7 @@ class TestPrintJobCups : public QObject
 private Q_SLOTS:
     void printsCardsThroughQueue_data();
     void printsCardsThroughQueue();
+    void stoppedDuplexReachesNoQueue();
 };
 
 void TestPrintJobCups::printsCardsThroughQueue_data()
@@ -114,6 +116,40 @@ void TestPrintJobCups::printsCardsThroughQueue()
         QVERIFY2(placed.isEmpty(),
                  qPrintable(QStringLiteral("page %1, slot %2: %3").arg(card.page + 1).arg(card.slot).arg(placed)));
     }
+}
+
+// A duplex card whose back cannot follow its front (the template gone while the
+// front was being made) hands CUPS nothing at all: no job, not even one of the
+// front alone, which a duplex printer would put on a card.
+void TestPrintJobCups::stoppedDuplexReachesNoQueue()
+{
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
+
+    const QString templateFile = QString::fromLatin1(targetvalues::target(7).scan.templateFile);
+    TargetRun run({templateFile});
+    QVERIFY(run.ready);
+    connect(&run.front, &imaging::LayeredImage::changed, this, [&run, templateFile] {
+        QFile::remove(run.appFile(templateFile));
+    });
+    const QString title = QStringLiteral("tess-stopped-") + QUuid::createUuid().toString(QUuid::Id128);
+    run.dialogs.printerAnswers.push_back([title](QPrinter &printer) {
+        printer.setPrinterName(kQueue);
+        printer.setDocName(title);
+        return true;
+    });
+
+    const std::optional<PrintOutcome> outcome = run.run(7, PrintingWindow::Scan);
+
+    QVERIFY2(outcome && outcome->status == PrintOutcome::Status::TemplateMissing, qPrintable(describe(outcome)));
+    QCOMPARE(run.dialogs.printerDialogs, 1);
+    QVERIFY(!printedpages::cupsJobTitles(kQueue).contains(title));
+    // The queue's job list does show what the printer is handed.
+    const QString handed = title + QStringLiteral("-whole");
+    run.printer.setDocName(handed);
+    QVERIFY(printer::printImage(run.printer, quarterCard(QSize(40, 30), kFront), {300, 300}, {}));
+    QVERIFY(printedpages::cupsJobTitles(kQueue).contains(handed));
 }
 
 QTEST_MAIN(TestPrintJobCups)

@@ -142,7 +142,7 @@ bool LayeredImage::mergeAllAlpha()
     return true;
 }
 
-QImage LayeredImage::renderOpaque() const
+QImage LayeredImage::renderOpaque(QImage::Format format) const
 {
     const QRect bounds = boundingRect();
     // Layers far apart can span more than an int holds: no picture covers them.
@@ -156,7 +156,7 @@ QImage LayeredImage::renderOpaque() const
         QPainter painter(&canvas);
         drawLayers(painter, m_layers, bounds.topLeft());
     }
-    return canvas.convertToFormat(kOpaqueFormat);
+    return std::move(canvas).convertToFormat(format);
 }
 
 bool LayeredImage::mergeAllOpaque()
@@ -269,6 +269,12 @@ QImage rotatedQuarterTurns(const QImage &image, int quarterTurns)
     out.setColorTable(image.colorTable());
     out.setDotsPerMeterX(turns == 2 ? image.dotsPerMeterX() : image.dotsPerMeterY());
     out.setDotsPerMeterY(turns == 2 ? image.dotsPerMeterY() : image.dotsPerMeterX());
+    // The pixels are reached through plain pointers: QImage's scanLine() checks
+    // for sharing on every call, once per pixel here.
+    const uchar *const srcBits = image.constBits();
+    const qsizetype srcStride = image.bytesPerLine();
+    uchar *const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
     // Walk the source in tiles so that both images stay in cache while a tile turns.
     constexpr int kTile = 64;
     for (int ty = 0; ty < h; ty += kTile) {
@@ -276,7 +282,7 @@ QImage rotatedQuarterTurns(const QImage &image, int quarterTurns)
         for (int tx = 0; tx < w; tx += kTile) {
             const int xEnd = std::min(tx + kTile, w);
             for (int y = ty; y < yEnd; ++y) {
-                const uchar *src = image.constScanLine(y);
+                const uchar *src = srcBits + y * srcStride;
                 for (int x = tx; x < xEnd; ++x) {
                     int nx = 0;
                     int ny = 0;
@@ -285,7 +291,7 @@ QImage rotatedQuarterTurns(const QImage &image, int quarterTurns)
                     case 2: nx = w - 1 - x; ny = h - 1 - y; break;
                     default: nx = h - 1 - y; ny = x; break;         // clockwise
                     }
-                    std::memcpy(out.scanLine(ny) + nx * bpp, src + x * bpp, size_t(bpp));
+                    std::memcpy(outBits + ny * outStride + nx * bpp, src + x * bpp, size_t(bpp));
                 }
             }
         }

@@ -64,8 +64,10 @@ public:
     // lies where that rectangle begins. When no picture of that size can be made
     // the layers stay as they are and the answer is false.
     bool mergeAllOpaque();
-    // The flattened picture mergeAllOpaque() would make, leaving the layers alone.
-    QImage renderOpaque() const;
+    // The flattened picture mergeAllOpaque() would make, leaving the layers
+    // alone; in `format`, an opaque one. A printer takes Format_RGB32 as it is,
+    // where a 24-bit picture would be converted on its way.
+    QImage renderOpaque(QImage::Format format = kOpaqueFormat) const;
 
     // Exact quarter turns of the current layer's bitmap; positive turns are
     // counter-clockwise as seen. No interpolation: +1 then -1 restores it bit for bit.

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cups/cups.h>
+
 namespace tess::printer {
 
 namespace {
@@ -13,6 +15,18 @@ QString printerLabel(const QPrinter &printer)
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return QStringLiteral("the file \"%1\"").arg(printer.outputFileName());
     return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
+}
+
+// What the print system said to the finished document, "" when it took it. Qt
+// hands a native print to CUPS at the end and drops CUPS's answer, so a queue
+// that accepts no jobs, or a scheduler gone since the printer dialog, would
+// otherwise pass for a printed card. CUPS keeps the answer to the last request
+// of this thread, which that hand-over was.
+QString refusal(const QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return {};
+    return QString::fromUtf8(cupsLastErrorString());
 }
 
 } // namespace
@@ -103,6 +117,8 @@ bool PrintDocument::paint(const std::vector<Page> &pages)
     }
     if (!painter.end() || m_printer.printerState() == QPrinter::Error)
         return fail(QStringLiteral("Could not finish printing to %1.").arg(printerLabel(m_printer)));
+    if (const QString refused = refusal(m_printer); !refused.isEmpty())
+        return fail(QStringLiteral("The document for %1 was refused: %2").arg(printerLabel(m_printer), refused));
     return true;
 }
 

@@ -189,6 +189,8 @@ void TestLayeredImage::mergeOpaqueCoversBoundingRect()
     slot.setWidth(20); // drawn stretched to its display size, past the page
     slot.setHeight(20);
     image.addLayer(slot);
+    // What a printer is handed: the same picture, in the form it takes as it is.
+    const QImage forPrinter = image.renderOpaque(QImage::Format_RGB32);
     QVERIFY(image.mergeAllOpaque());
     QCOMPARE(image.layerCount(), 1);
     const Layer &flat = image.layer(0);
@@ -197,6 +199,9 @@ void TestLayeredImage::mergeOpaqueCoversBoundingRect()
     QCOMPARE(flat.bitmap().pixel(110, 55), qRgb(0, 0, 255));
     QCOMPARE(flat.bitmap().pixel(105, 10), qRgb(10, 20, 30)); // uncovered: background
     QCOMPARE(flat.bitmap().pixel(5, 5), qRgb(255, 255, 255));
+    QCOMPARE(forPrinter.format(), QImage::Format_RGB32);
+    const QString same = compareImages(forPrinter, flat.bitmap());
+    QVERIFY2(same.isEmpty(), qPrintable(same));
 }
 
 void TestLayeredImage::mergeOpaqueOfLayersTooFarApartGivesNoPage()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
 #include <poppler-qt6.h>
 
 #include <memory>
@@ -71,6 +72,54 @@ QString privateCupsQueue(QString *why)
     else
         return queue;
     return QString();
+}
+
+QString refusingCupsQueue(QString *why)
+{
+    if (privateCupsQueue(why).isEmpty())
+        return QString();
+    const QString queue = QStringLiteral("Refusing");
+    if (!QPrinterInfo::printerInfo(queue).isNull())
+        return queue;
+    *why = QStringLiteral("the private CUPS scheduler has no queue named Refusing");
+    return QString();
+}
+
+QStringList cupsJobTitles(const QString &queue)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(count, jobs);
+    return titles;
+}
+
+QString cupsJobAttribute(const QString &queue, const QString &title, const char *name)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int id = 0;
+    for (int i = 0; i < count; ++i)
+        if (QString::fromUtf8(jobs[i].title) == title)
+            id = jobs[i].id;
+    cupsFreeJobs(count, jobs);
+    if (id == 0)
+        return QString();
+
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value;
+    if (ipp_attribute_t *attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[256];
+        ippAttributeString(attribute, text, sizeof text);
+        value = QString::fromUtf8(text);
+    }
+    ippDelete(response);
+    return value;
 }
 
 QString cupsPdfOutputFolder()

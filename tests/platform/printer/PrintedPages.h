@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 // Helpers for tests that print and read the printed document back.
 namespace printedpages {
@@ -25,6 +26,18 @@ QString checkPlaced(const QImage &printed, const QImage &expected, QPoint topLef
 // folder its queue writes to. Tests print nowhere else, so that the machine's own
 // queues are never used. Returns the queue's name, or "" and in `why` what is missing.
 QString privateCupsQueue(QString *why);
+
+// The queue of the same scheduler that accepts no jobs, as a queue the operator
+// has stopped; "" and in `why` what is missing when there is none.
+QString refusingCupsQueue(QString *why);
+
+// The titles of every job `queue` has had, finished or not: a document handed
+// to CUPS is among them at once, before anything of it is printed.
+QStringList cupsJobTitles(const QString &queue);
+
+// The value of attribute `name` ("copies", "media", ...) of the job titled `title`
+// that `queue` was handed, as CUPS writes it; "" when there is no such job.
+QString cupsJobAttribute(const QString &queue, const QString &title, const char *name);
 
 // Where the private queue writes its PDF files.
 QString cupsPdfOutputFolder();

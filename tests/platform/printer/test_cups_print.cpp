@@ -26,6 +26,8 @@ class TestCupsPrint : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void printsThroughCupsQueue();
+    void refusedDocumentIsAFailure();
+    void printerChoicesReachQueue();
 };
 
 void TestCupsPrint::printsThroughCupsQueue()
@@ -62,6 +64,51 @@ void TestCupsPrint::printsThroughCupsQueue()
     const QPoint topLeft(qRound(unprintable.left()) + 150, qRound(unprintable.top()) + 75);
     const QString placed = checkPlaced(page, card, topLeft);
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
+}
+
+// A queue that accepts no jobs takes nothing: the print must say so, not pass
+// for a card the operator then waits for in vain.
+void TestCupsPrint::refusedDocumentIsAFailure()
+{
+    QString why;
+    const QString refusing = printedpages::refusingCupsQueue(&why);
+    if (refusing.isEmpty())
+        TESS_SKIP_OR_FAIL(qPrintable(why));
+
+    QPrinter printer(QPrinterInfo::printerInfo(refusing), QPrinter::HighResolution);
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    QString error;
+    QVERIFY(!printImage(printer, pattern(150, 90), Resolution{300, 300}, PrintMargins{}, &error));
+    QVERIFY2(error.contains(refusing) && error.contains(QStringLiteral("not accepting")), qPrintable(error));
+
+    // The answer is the document's own: the next one, to a queue that takes it, prints.
+    QString queueWhy;
+    QPrinter taking(QPrinterInfo::printerInfo(printedpages::privateCupsQueue(&queueWhy)), QPrinter::HighResolution);
+    error.clear();
+    QVERIFY2(printImage(taking, pattern(30, 30), Resolution{300, 300}, PrintMargins{}, &error), qPrintable(error));
+}
+
+// The document is painted only when it is whole; what the operator chose in the
+// printer dialog before must still reach the queue with it.
+void TestCupsPrint::printerChoicesReachQueue()
+{
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
+
+    QPrinter printer(QPrinterInfo::printerInfo(kQueue), QPrinter::HighResolution);
+    const QString title = QStringLiteral("tess-choices-") + QUuid::createUuid().toString(QUuid::Id128);
+    printer.setDocName(title);
+    printer.setCopyCount(3);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+
+    PrintDocument document(printer);
+    QVERIFY(document.begin());
+    QVERIFY(document.drawNative(pattern(150, 90), Resolution{300, 300}, PrintMargins{}));
+    QVERIFY2(document.end(), qPrintable(document.errorString()));
+
+    QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, "copies"), QStringLiteral("3"));
+    QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, "media"), QStringLiteral("A5"));
 }
 
 QTEST_MAIN(TestCupsPrint)
