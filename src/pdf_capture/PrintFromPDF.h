@@ -86,8 +86,9 @@ private:
 
     // --- Opening a document, crop boxes, extraction (PrintFromPDFOpen.cpp) ---
     void btnOpenPDFClick();
-    // Steps 3 to 10 of an open; false when a newer open, run by input let
-    // through at step 7, has taken over with its own document.
+    // The open once the file is chosen, up to the focus on the page view;
+    // false when a newer open, started by input let through while the page
+    // came up, has taken over with its own document.
     bool openSteps(const QString &fileName);
     // Starts the render of page 1, the faces under the crop boxes first; the
     // page view shows the blank page until the page is complete.
@@ -97,6 +98,8 @@ private:
     void finishPage();
     // The blank page on the page view, not yet fitted.
     void showBlankPage();
+    // Nothing of a document: the blank page, both card views empty, Light/Dark off.
+    void showNoDocument();
     // The rectangles SetupCropRects is going to place the boxes at.
     pdfcapture::CardRectPair cropRectsForOpen() const;
     pdfcapture::PageSource faceSource() const;

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void failedLaterOpenLeavesNothingOfThePreviousDocument_data();
     void failedLaterOpenLeavesNothingOfThePreviousDocument();
     void cancelledDialog();
+    void unrenderablePageIsReported_data();
     void unrenderablePageIsReported();
     void inputDuringTheHourglass_data();
     void inputDuringTheHourglass();
@@ -274,15 +275,30 @@ void TestPdfOpen::cancelledDialog()
 }
 
 
+void TestPdfOpen::unrenderablePageIsReported_data()
+{
+    QTest::addColumn<bool>("afterADocument");
+    QTest::newRow("first open") << false;
+    QTest::newRow("after a document") << true;
+}
+
+
 void TestPdfOpen::unrenderablePageIsReported()
 {
+    QFETCH(bool, afterADocument);
+    if (afterADocument)
+        openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
     openPdf(*m_w->form, m_w->dialogs, doc("huge.pdf"));
-    QCOMPARE(m_w->dialogs.messages, QStringList{QStringLiteral("Page 1 of the document cannot be rendered")});
+    const QString unrenderable = QStringLiteral("Page 1 of the document cannot be rendered");
+    QCOMPARE(m_w->dialogs.messages, QStringList{unrenderable});
     QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc("huge.pdf"));
     QVERIFY(!QGuiApplication::overrideCursor());
-    // The steps after the failure did not run.
-    QCOMPARE(pageView(*m_w->form)->objectCount(), 0);
-    QCOMPARE(pageBitmap(*m_w->form).size(), QSize(768, 576));
+    // The steps after the failure did not run: the boxes are the ones there
+    // were, and nothing of the document before stays under this name.
+    QCOMPARE(pageView(*m_w->form)->objectCount(), afterADocument ? 2 : 0);
+    m_w->dialogs.messages.removeAll(unrenderable);
+    const QString shown = showsNothingOpened(*m_w->form, m_w->dialogs);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 }
 
 
