@@ -199,9 +199,11 @@ void TfrmPrintFromPDF::showNoDocument()
     m_pageRender.reset();
     showBlankPage();
     ievMain->fit();
+    // As a new window shows them: fitted, the blank pixel of an empty view
+    // would fill it like a white card.
     for (const CardSide side : {CardSide::Front, CardSide::Back}) {
         cardView(side)->image().clearAll();
-        cardView(side)->fit();
+        cardView(side)->setZoom(100);
         adjustButton(side)->setEnabled(false);
     }
 }
