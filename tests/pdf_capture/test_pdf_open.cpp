@@ -77,23 +77,16 @@ private Q_SLOTS:
     void opensAndClosesInQuickSuccession();
 
 private:
-    void showForm()
-    {
-        m_w->form->show();
-        m_w->form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_w->form.get()));
-    }
-    QString doc(const char *name) const { return m_docs.filePath(QLatin1String(name)); }
+    QString doc(const char *name) const { return m_docs.path(name); }
 
-    QTemporaryDir m_docs;
+    TestDocuments m_docs;
     std::unique_ptr<WindowUnderTest> m_w;
 };
 
 void TestPdfOpen::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("Tessaron"));
-    QVERIFY(m_docs.isValid());
-    QVERIFY(writeTestDocuments(m_docs.path()));
+    QVERIFY(m_docs.write());
     // An A2 page full of shapes takes a good while at 300 DPI.
     minipdf::Page big;
     big.mediaBox = minipdf::Box{0, 0, 1191, 1684};
@@ -133,7 +126,7 @@ void TestPdfOpen::passwords()
     if (file == QLatin1String("locked.pdf") && !cardpdf::haveQpdf())
         TESS_SKIP_OR_FAIL("qpdf is not installed");
 
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     if (prompts > 0)
         answerPassword(m_w->dialogs, typed);
     openPdf(*m_w->form, m_w->dialogs, doc(qPrintable(file)));
@@ -335,7 +328,7 @@ void TestPdfOpen::inputDuringTheHourglass()
 {
     QFETCH(QString, button);
     const bool openAgain = button == QLatin1String("btnOpenPDF");
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     openPdf(*m_w->form, m_w->dialogs, doc("green.pdf"));
 
     // A click given while card.pdf opens runs when the open lets input through;
@@ -369,7 +362,7 @@ void TestPdfOpen::inputDuringTheHourglass()
 
 void TestPdfOpen::facesBeforeThePageNeverHalfAPage()
 {
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     m_w->dialogs.openAnswers.push_back(doc("card.pdf"));
     click(*m_w->form, "btnOpenPDF");
     // The faces are in the card views as soon as the open is done; the page
