@@ -6,13 +6,16 @@
 #include <QColor>
 #include <QDialog>
 #include <QPrinter>
+#include <QRect>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QComboBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,8 +71,24 @@ protected:
 
 private:
     // --- Creation and the window as a whole (PrintFromPDF.cpp) ---
+    // One speed button of the window: where it goes and what it shows.
+    struct ButtonSpec
+    {
+        widgets::SpeedButton *TfrmPrintFromPDF::*member;
+        const char *name;
+        const char *caption;
+        QRect place;
+        widgets::Anchors anchors; ///< none: a hidden control
+        QIcon (*picture)() = nullptr;
+        const char *hint = nullptr;
+    };
+    // The top row and the page view's tools; the rest, from the actions on the faces on.
+    static std::span<const ButtonSpec> pageButtons();
+    static std::span<const ButtonSpec> faceButtons();
+
     void createControls();
     void createButtons();
+    void addButtons(std::span<const ButtonSpec> buttons);
     void createHiddenPrintButtons();
     void createLabels();
     void createViews();
