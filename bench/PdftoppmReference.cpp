@@ -76,6 +76,18 @@ void runMutoolPage1(benchmark::State &state, const QString &pdf)
                                               QStringLiteral("1")});
 }
 
+std::vector<char *> withInterleavedRepetitions(int argc, char **argv, int repetitions)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    static std::string repeat;
+    repeat = "--benchmark_repetitions=" + std::to_string(repetitions);
+    std::vector<char *> args{argv[0], interleave, repeat.data(), aggregates};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    return args;
+}
+
 void PeakMemory::start()
 {
     // Writing 5 resets the peak resident size the kernel keeps for the process.

@@ -34,6 +34,12 @@ private:
     long m_baseKb = 0;
 };
 
+// The command line with interleaved repetitions in front, reported as their
+// aggregates, so that a machine busy for a while slows every contestant alike.
+// The flags given on the command line come after and win. The last element is
+// the null that ends an argv.
+std::vector<char *> withInterleavedRepetitions(int argc, char **argv, int repetitions);
+
 // Console output, then one line per pair in the form "<label>: <ours over
 // theirs>" for the time (medians when the run has repetitions), and one
 // "peak memory, <label>: ..." where both report their peak (counter "peak_MB").

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -262,15 +261,8 @@ int main(int argc, char **argv)
 {
     // libmypaint on one core, as ours.
     qputenv("OMP_NUM_THREADS", "1");
-    // Ours and the yardstick interleaved and repeated, unless told otherwise: on
-    // a busy machine a ratio of two runs minutes apart says little.
-    std::vector<char *> args(argv, argv + argc);
-    std::string repeat = "--benchmark_repetitions=3";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (std::none_of(args.begin() + 1, args.end(), [](const char *a) { return std::strstr(a, "repetitions"); }))
-        args.insert(args.begin() + 1, {repeat.data(), interleave.data(), aggregates.data()});
-    argc = int(args.size());
+    std::vector<char *> args = benchdoc::withInterleavedRepetitions(argc, argv, 3);
+    argc = int(args.size()) - 1;
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -139,19 +139,6 @@ bool prepareApplicationFolder(const QString &folder)
     return true;
 }
 
-// Interleaved repetitions unless told otherwise, so that a machine busy for a
-// while slows every contestant alike.
-std::vector<char *> withDefaults(int argc, char **argv)
-{
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=9";
-    static char aggregates[] = "--benchmark_report_aggregates_only=true";
-    std::vector<char *> args{argv[0], interleave, repetitions, aggregates};
-    args.insert(args.end(), argv + 1, argv + argc);
-    args.push_back(nullptr);
-    return args;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,7 +146,7 @@ int main(int argc, char **argv)
     // Large blocks straight from the system and back, so that the resident
     // size measures what an open holds, not what the allocator kept from before.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    std::vector<char *> args = withDefaults(argc, argv);
+    std::vector<char *> args = benchdoc::withInterleavedRepetitions(argc, argv, 9);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     QTemporaryDir dir;

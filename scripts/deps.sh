@@ -27,6 +27,7 @@ if [[ "${1:-}" == "--test" ]]; then
     mupdf-tools # the PDF benchmarks' yardstick, with pdftoppm
     cups printer-driver-cups-pdf
     libmypaint-dev # only the paint benchmark's yardstick
+    libvips-dev # only the resample benchmark's yardstick
   )
 fi
 

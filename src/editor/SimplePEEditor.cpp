@@ -405,4 +405,12 @@ void TSimple_PE_Editor::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TSimple_PE_Editor::done(int result)
+{
+    // The caller takes the picture back as soon as the modal run ends: a
+    // stroke still under way when the window closes is finished into it first.
+    PE_MANAGER->completeStroke();
+    QDialog::done(result);
+}
+
 } // namespace tess

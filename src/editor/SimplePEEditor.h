@@ -77,6 +77,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
 
 private:
     // --- Creation and the window as a whole (SimplePEEditor.cpp) ---
@@ -137,6 +138,7 @@ private:
     void SetTextureBitmap(const QImage &bitmap);
     void ResetBrushCursor();
     void DrawBrushCursor(int X, int Y);
+    void redrawBrushCursor();
     void setBrushOutline(const std::optional<QRectF> &outline);
     void SpinEdit_BrushRadiusChange();
     void SpinEdit_StepChange();

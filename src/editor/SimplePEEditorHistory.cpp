@@ -125,8 +125,11 @@ void TSimple_PE_Editor::ImageEnView1ViewChange()
 {
     // Blocked while the spin edit follows the view, so that it does not zoom
     // the view back; the spin edit holds the value within its range.
-    const QSignalBlocker hold(SpinEdit_zoom);
-    SpinEdit_zoom->setValue(int(std::nearbyint(ImageEnView1->zoom())));
+    {
+        const QSignalBlocker hold(SpinEdit_zoom);
+        SpinEdit_zoom->setValue(int(std::nearbyint(ImageEnView1->zoom())));
+    }
+    redrawBrushCursor();
 }
 
 void TSimple_PE_Editor::SpinEdit_zoomChange()

@@ -59,7 +59,7 @@ void TSimple_PE_Editor::ImageEnView1MouseDown(QMouseEvent *event)
     const paint::tpemode pageMode =
         editor::paintModeOfPage(PageControl1->currentIndex(), RadioGroup_LayerEditMode->itemIndex()).value_or(fpeMode);
     if (pageMode == paint::pemClone && fpe_Cloning_SrcPoint.x() == editor::kNoPoint) {
-        dialogs().message(this, kSourcePointFirst);
+        dialogs().information(this, kSourcePointFirst);
         return;
     }
     BeginStroke(at.x(), at.y());
@@ -191,7 +191,9 @@ void TSimple_PE_Editor::ImageEnView1MouseEnter()
 void TSimple_PE_Editor::ImageEnView1MouseLeave()
 {
     fCursorCanDraw = false;
-    setBrushOutline(std::nullopt);
+    // The outline goes, and with it the place it stood: coming back there must
+    // draw it, not take it away.
+    ResetBrushCursor();
 }
 
 void TSimple_PE_Editor::ImageEnView1MouseMove(QMouseEvent *event)
@@ -216,6 +218,15 @@ void TSimple_PE_Editor::DrawBrushCursor(int X, int Y)
         setBrushOutline(std::nullopt);
     else
         setBrushOutline(outline);
+}
+
+void TSimple_PE_Editor::redrawBrushCursor()
+{
+    // The view zoomed or scrolled under a resting pointer: the outline takes
+    // the brush's size and place in the view as it is now.
+    if (m_brushOutline)
+        setBrushOutline(editor::brushOutlineRect(ImageEnView1->viewGeometry(), ImageEnView1->image().currentLayer(),
+                                                 QPoint(fCursorOld_X, fCursorOld_Y), fpeBrushRadius));
 }
 
 void TSimple_PE_Editor::setBrushOutline(const std::optional<QRectF> &outline)

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -28,6 +29,16 @@ tess::editor::EditorImageView &sourceView(const QWidget &window)
 tess::paint::PaintEngine &engine(const QWidget &window)
 {
     return *control<tess::paint::PaintEngine>(window, "PE_MANAGER");
+}
+
+int spin(const QWidget &window, const char *name)
+{
+    return control<QSpinBox>(window, name)->value();
+}
+
+void setSpin(const QWidget &window, const char *name, int value)
+{
+    control<QSpinBox>(window, name)->setValue(value);
 }
 
 void click(const QWidget &window, const char *name)

@@ -32,6 +32,10 @@ tess::editor::EditorImageView &editingView(const QWidget &window);
 tess::editor::EditorImageView &sourceView(const QWidget &window);
 tess::paint::PaintEngine &engine(const QWidget &window);
 
+// The value of the spin edit `name`, and setting it as the operator would.
+int spin(const QWidget &window, const char *name);
+void setSpin(const QWidget &window, const char *name, int value);
+
 // Clicks a visible button with the mouse, a hidden one through its signal.
 void click(const QWidget &window, const char *name);
 // Makes page `index` of the page control the active one, as a click on its tab does.

@@ -304,6 +304,7 @@ void TestEditorLayers::newCloningTakesANewTargetOnly()
 
     click(w(), "ButtonCloneResetTarget");
     QCOMPARE(m_w->dialogs.messages, QStringList{kSamePictureHelp});
+    QCOMPARE(m_w->dialogs.informations, QStringList()); // a plain message box
     QVERIFY(sourceView(w()).isHidden());
     QCOMPARE(control<QLabel>(w(), "Label_srcpoint")->text(), QStringLiteral("Source Point: 30,30"));
     QVERIFY(strokeAt(w(), QPoint(150, 90)));

@@ -1,6 +1,6 @@
-// The touch-up editor window as it opens, its zoom, the press on the editing
-// view, what a stroke start hands the engine, the stroke's caption and undo
-// point, the brush controls, the brush cursor and the hidden top-bar buttons.
+// The touch-up editor window as it opens, the press on the editing view, what
+// a stroke start hands the engine, the stroke's caption and undo point, the
+// brush controls and the hidden top-bar buttons.
 #include "EditorTesting.h"
 #include "TestEnv.h"
 
@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QWheelEvent>
 
 using namespace editortest;
 using tess::editor::EditorImageView;
@@ -30,36 +29,6 @@ namespace {
 
 const QString kSourcePointFirst =
     QStringLiteral("Select Source Point first (Shift + Click on current picture or click on source image");
-
-void wheel(QWidget *viewport, QPoint at, int notches)
-{
-    QWheelEvent event(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &event);
-}
-
-void moveOver(QWidget *viewport, QPoint at)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
-}
-
-void enter(QWidget *viewport, QPoint at)
-{
-    QEnterEvent event{QPointF(at), QPointF(at), QPointF(viewport->mapToGlobal(at))};
-    QApplication::sendEvent(viewport, &event);
-}
-
-int spin(const QWidget &window, const char *name)
-{
-    return control<QSpinBox>(window, name)->value();
-}
-
-void setSpin(const QWidget &window, const char *name, int value)
-{
-    control<QSpinBox>(window, name)->setValue(value);
-}
 
 } // namespace
 
@@ -73,8 +42,6 @@ private Q_SLOTS:
     void opensAsDesigned();
     void spinEditsStartAsDesigned_data();
     void spinEditsStartAsDesigned();
-    void zoomSpinFollowsTheWheelWithoutZoomingBack_data();
-    void zoomSpinFollowsTheWheelWithoutZoomingBack();
     void shiftPressSetsTheSourcePointEverywhere_data();
     void shiftPressSetsTheSourcePointEverywhere();
     void pressWithoutSourcePoint_data();
@@ -87,8 +54,6 @@ private Q_SLOTS:
     void presets();
     void strokeSetsCaptionUndoPointAndHistory_data();
     void strokeSetsCaptionUndoPointAndHistory();
-    void brushCursorIsAnInvertedOutline_data();
-    void brushCursorIsAnInvertedOutline();
     void deselectRemovesTheSelection();
     void mergeAllWritesToTheTemporaryFolder();
     void loadPictureLoadsAndPrepares();
@@ -208,34 +173,6 @@ void TestEditorWindow::spinEditsStartAsDesigned()
     QCOMPARE(box->value(), value);
 }
 
-void TestEditorWindow::zoomSpinFollowsTheWheelWithoutZoomingBack_data()
-{
-    QTest::addColumn<int>("notches");
-    QTest::addColumn<int>("shown"); ///< the spin edit's value; 0: the view's zoom rounded
-    QTest::newRow("one notch in") << 1 << 0;
-    QTest::newRow("three notches out") << -3 << 0;
-    QTest::newRow("past 4000 %") << 20 << 4000;
-    QTest::newRow("below 5 %") << -20 << 5;
-}
-
-void TestEditorWindow::zoomSpinFollowsTheWheelWithoutZoomingBack()
-{
-    QFETCH(int, notches);
-    QFETCH(int, shown);
-    m_w = std::make_unique<EditorUnderTest>();
-    const tess::TSimple_PE_Editor &w = *m_w->editor;
-    EditorImageView &view = editingView(w);
-    setSpin(w, "SpinEdit_zoom", 200);
-    QCOMPARE(view.zoom(), 200.0);
-
-    wheel(view.viewport(), view.viewport()->rect().center(), notches);
-    const double zoomed = view.zoom();
-    QVERIFY(zoomed != 200.0);
-    QCOMPARE(spin(w, "SpinEdit_zoom"), shown ? shown : qRound(zoomed));
-    // The view keeps its own zoom, even beyond what the spin edit can show.
-    QCOMPARE(view.zoom(), zoomed);
-}
-
 void TestEditorWindow::shiftPressSetsTheSourcePointEverywhere_data()
 {
     QTest::addColumn<QString>("tool");
@@ -292,6 +229,8 @@ void TestEditorWindow::pressWithoutSourcePoint()
     QSignalSpy started(&engine(w), &tess::paint::BrushEngine::startedPainting);
     QCOMPARE(strokeAt(w, QPoint(50, 40)), !refused);
     QCOMPARE(m_w->dialogs.messages, refused ? QStringList{kSourcePointFirst} : QStringList());
+    // An information box, not the program's plain message.
+    QCOMPARE(m_w->dialogs.informations, m_w->dialogs.messages);
     QCOMPARE(started.count(), refused ? 0 : 1);
 }
 
@@ -462,51 +401,6 @@ void TestEditorWindow::strokeSetsCaptionUndoPointAndHistory()
         QCOMPARE(w.IEBitmap().convertToFormat(before.format()), before);
     else
         QVERIFY(w.IEBitmap().pixelColor(100, 70).alpha() < 255);
-}
-
-void TestEditorWindow::brushCursorIsAnInvertedOutline_data()
-{
-    QTest::addColumn<double>("zoom");
-    QTest::newRow("100 %") << 100.0;
-    QTest::newRow("200 %") << 200.0;
-}
-
-// The outline under the pointer inverts what it crosses, is as wide as the
-// brush at the view's zoom, and goes when the pointer leaves the view.
-void TestEditorWindow::brushCursorIsAnInvertedOutline()
-{
-    QFETCH(double, zoom);
-    QImage grey(QSize(240, 160), QImage::Format_RGB888);
-    grey.fill(QColor(40, 90, 200));
-    m_w = std::make_unique<EditorUnderTest>(grey);
-    const tess::TSimple_PE_Editor &w = *m_w->editor;
-    EditorImageView &view = editingView(w);
-    view.setZoom(zoom);
-    setSpin(w, "SpinEdit_BrushRadius", 20);
-    const QPoint at = screenOf(w, QPoint(100, 70));
-    enter(view.viewport(), at);
-    moveOver(view.viewport(), at);
-
-    const QImage shot = view.viewport()->grab().toImage();
-    const int reach = qRound(20 * zoom / 100);
-    const QColor inverted(255 - 40, 255 - 90, 255 - 200);
-    auto invertedNear = [&](QPoint p) {
-        for (int d = -2; d <= 2; ++d)
-            for (const QPoint q : {p + QPoint(d, 0), p + QPoint(0, d)})
-                if (shot.pixelColor(q) == inverted)
-                    return true;
-        return false;
-    };
-    QVERIFY(invertedNear(at + QPoint(reach, 0)));
-    QVERIFY(invertedNear(at - QPoint(reach, 0)));
-    QVERIFY(invertedNear(at + QPoint(0, reach)));
-    QCOMPARE(shot.pixelColor(at), QColor(40, 90, 200));
-    QCOMPARE(shot.pixelColor(at + QPoint(reach + 6, 0)), QColor(40, 90, 200));
-
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(view.viewport(), &leave);
-    const QImage after = view.viewport()->grab().toImage();
-    QCOMPARE(after.pixelColor(at + QPoint(reach, 0)), QColor(40, 90, 200));
 }
 
 void TestEditorWindow::deselectRemovesTheSelection()

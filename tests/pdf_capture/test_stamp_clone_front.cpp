@@ -80,9 +80,12 @@ struct Stroke
     QPoint offset;
 };
 
+enum class Release { Button, None };
+
 // A mouse stroke on the editing view from one picture pixel to another,
-// waited for until the engine has finished it.
-Stroke drawStroke(const TSimple_PE_Editor &editor, QPoint from, QPoint to)
+// waited for until the engine has finished it; or, without the release, left
+// running with the button held.
+Stroke drawStroke(const TSimple_PE_Editor &editor, QPoint from, QPoint to, Release release = Release::Button)
 {
     QWidget *viewport = editingView(editor).viewport();
     QSignalSpy finished(&engine(editor), &tess::paint::BrushEngine::finishedPainting);
@@ -93,6 +96,8 @@ Stroke drawStroke(const TSimple_PE_Editor &editor, QPoint from, QPoint to)
         QTest::qWait(12);
         QTest::mouseMove(viewport, a + (b - a) * step / 4);
     }
+    if (release == Release::None)
+        return {paintedAt(editor, a), paintedAt(editor, b), QPoint()};
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, b);
     if (finished.isEmpty() && !finished.wait(10000))
         qWarning("the stroke did not finish");
@@ -274,8 +279,11 @@ void TestStampCloneFront::cloneStrokesCopyTheSourceAtTheirOffset()
 void TestStampCloneFront::erasedPixelsComeBackTransparent_data()
 {
     QTest::addColumn<bool>("closeBox");
-    QTest::newRow("Save And Close") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<bool>("buttonHeld");
+    QTest::newRow("Save And Close") << false << false;
+    QTest::newRow("close box") << true << false;
+    // The stroke still under way when the window goes is part of the picture.
+    QTest::newRow("close box in the middle of the stroke") << true << true;
 }
 
 // An "Erase Layer" stroke makes the pixels under the brush transparent and
@@ -284,6 +292,7 @@ void TestStampCloneFront::erasedPixelsComeBackTransparent_data()
 void TestStampCloneFront::erasedPixelsComeBackTransparent()
 {
     QFETCH(bool, closeBox);
+    QFETCH(bool, buttonHeld);
     openCard();
     const QImage before = faceBitmap(*m_w->form, true);
     Stroke stroke;
@@ -291,7 +300,8 @@ void TestStampCloneFront::erasedPixelsComeBackTransparent()
         [&](TSimple_PE_Editor &editor) {
             editor.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(kErasePage);
             setSpin(editor, "SpinEdit_BrushRadius", 20);
-            stroke = drawStroke(editor, QPoint(300, 400), QPoint(360, 420));
+            stroke = drawStroke(editor, QPoint(300, 400), QPoint(360, 420),
+                                buttonHeld ? Release::None : Release::Button);
         },
         closeBox ? CloseBy::CloseBox : CloseBy::SaveAndClose));
     click(*m_w->form, "btnCloneFront");

@@ -18,6 +18,12 @@ void ScriptedDialogs::message(QWidget *parent, const QString &text)
     messageParents << parent;
 }
 
+void ScriptedDialogs::information(QWidget *parent, const QString &text)
+{
+    message(parent, text);
+    informations << text;
+}
+
 QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QString &filter, const QString &folder)
 {
     openFilters << filter;

@@ -21,6 +21,7 @@ public:
     ~ScriptedDialogs() override;
 
     void message(QWidget *parent, const QString &text) override;
+    void information(QWidget *parent, const QString &text) override;
     bool printerSetup(QWidget *parent, QPrinter &printer) override;
     int exec(QDialog &dialog) override;
     void terminateApplication() override { ++terminateRequests; }
@@ -35,6 +36,7 @@ public:
     // What the program asked.
     QStringList messages;       ///< texts exactly as passed
     QList<const QWidget *> messageParents; ///< the window each message was shown over
+    QStringList informations;   ///< those of `messages` shown as information boxes
     QStringList openFilters;
     QStringList openFolders;    ///< the folder each open dialog started in
     QStringList saveFolders;

@@ -26,6 +26,13 @@ public:
         box.exec();
     }
 
+    void information(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), messageText(text), QMessageBox::Ok,
+                        parent);
+        box.exec();
+    }
+
     QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
                             const QString &folder) override
     {

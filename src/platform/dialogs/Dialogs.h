@@ -20,6 +20,10 @@ public:
     // The standard operator message: titled with the application title, no icon,
     // one OK button, modal. A bare carriage return in the text is a line break.
     virtual void message(QWidget *parent, const QString &text) = 0;
+    // An information box: titled "Information", with the information icon and
+    // one OK button, modal. Where a seam has none of its own, the standard
+    // message stands in.
+    virtual void information(QWidget *parent, const QString &text) { message(parent, text); }
     // Open-file and save-file dialogs; an empty result means cancelled. Each starts
     // in the folder where the dialog named `folderKey` was last used, remembered in
     // the user's settings from one run to the next (the dialog's own choice the

@@ -2,6 +2,8 @@
 
 #include "platform/paint/StrokeWorker.h"
 
+#include <QCoreApplication>
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -79,13 +81,8 @@ BrushEngine::~BrushEngine()
 {
     // A stroke still running is ended and its paint kept, without events: the
     // listeners may be going away themselves.
-    if (m_running) {
-        StopPainting();
-        m_worker->drain();
-        StrokeWorker::Handover last = m_worker->collect();
-        applyChanges(last.changes);
-        finishStroke(last.ended.value_or(QRect()), false);
-    }
+    if (m_running)
+        endStrokeNow(false);
     m_worker.reset();
     m_wakeNotifier.reset();
     ::close(m_wakeFd);
@@ -266,6 +263,25 @@ void BrushEngine::StopPainting()
     sendHeldSample();
     m_stopping = true;
     m_worker->end();
+}
+
+void BrushEngine::completeStroke()
+{
+    if (!m_running)
+        return;
+    // The listeners hear of the start before they hear of the end.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_running)
+        endStrokeNow(true);
+}
+
+void BrushEngine::endStrokeNow(bool announce)
+{
+    StopPainting();
+    m_worker->drain();
+    StrokeWorker::Handover last = m_worker->collect();
+    applyChanges(last.changes);
+    finishStroke(last.ended.value_or(QRect()), announce);
 }
 
 void BrushEngine::Session_Reset()

@@ -99,6 +99,12 @@ public:
     void StartPainting();
     // Asks the running stroke to end after the positions already given.
     void StopPainting();
+    // Ends the running stroke at once instead of at the window thread's next
+    // hand-over: waits for the worker, gives the layer the result and sends
+    // finishedPainting() (after a startedPainting() still on its way) before
+    // it returns. For a caller that cannot wait for the event loop, such as a
+    // window closing in the middle of a stroke.
+    void completeStroke();
     // From StartPainting() until just before finishedPainting().
     bool IsRunning() const { return m_running; }
     // Flags the paint session as new, when no stroke runs.
@@ -157,6 +163,7 @@ private:
     void sendHeldSample();
     void collect();
     void applyChanges(const std::vector<Piece> &changes);
+    void endStrokeNow(bool announce);
     void finishStroke(QRect touched, bool announce);
 
     QPointer<imaging::LayeredImage> m_target;

@@ -9,7 +9,7 @@ PaintEngine::PaintEngine(QObject *parent)
     : BrushEngine(parent)
 {
     connect(this, &BrushEngine::information, this, [this](const QString &text) {
-        tess::dialogs().message(m_view ? m_view->window() : nullptr, text);
+        tess::dialogs().information(m_view ? m_view->window() : nullptr, text);
     });
 }
 

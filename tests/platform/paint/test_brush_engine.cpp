@@ -165,8 +165,17 @@ private Q_SLOTS:
         QCOMPARE(qGray(e.bitmap().pixel(6, 2)), expected);
     }
 
+    void eventsComeQueuedInOrder_data()
+    {
+        QTest::addColumn<bool>("completeAtOnce");
+        QTest::newRow("stopped, through the event loop") << false;
+        // A window closing mid-stroke: the events still come, in order, before the call returns.
+        QTest::newRow("completed at once") << true;
+    }
+
     void eventsComeQueuedInOrder()
     {
+        QFETCH(bool, completeAtOnce);
         Engine e;
         QStringList log;
         const qint64 before = e.bitmap().cacheKey();
@@ -182,9 +191,18 @@ private Q_SLOTS:
         e.engine.StartPainting();
         QVERIFY(e.engine.IsRunning());
         QVERIFY2(log.isEmpty(), "events are delivered through the event loop, not from StartPainting");
-        e.engine.StopPainting();
+        e.engine.movePointer(px(9, 3));
+        if (completeAtOnce) {
+            e.engine.completeStroke();
+            QVERIFY(!e.engine.IsRunning());
+            QCOMPARE(log.size(), 3);
+        } else {
+            e.engine.StopPainting();
+        }
         QTRY_COMPARE(log.size(), 3);
         QCOMPARE(log, QStringList({"started, picture untouched", "finished, not running", "result in the layer"}));
+        QCOMPARE(qGray(e.bitmap().pixel(9, 3)), 0);
+        QCOMPARE(e.engine.EditedRect(), (PaintRect{3, 3, 10, 4}));
     }
 
     void theViewsOwnChangeComesWhileRunning()

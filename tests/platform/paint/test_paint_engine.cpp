@@ -170,6 +170,7 @@ private Q_SLOTS:
         f.press({10, 10});
         QVERIFY(!f.engine.IsRunning());
         QCOMPARE(dialogs.messages, QStringList({"Brush Bitmap has one dimension = 0"}));
+        QCOMPARE(dialogs.informations, dialogs.messages);
     }
 
     void pixelFormatNotSupportedForAViewWithoutAPicture()
