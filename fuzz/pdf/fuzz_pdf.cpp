@@ -62,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(recording->size() == page);
             const QImage recorded = recording->render(area);
             check(recorded.isNull() || recorded.size() == expected);
+            // Which picture lies under a face decides how the faces render.
+            const QRect picture = recording->largestPicture(area);
+            check(picture.isNull() || picture.intersects(area));
         }
     }
     return 0;

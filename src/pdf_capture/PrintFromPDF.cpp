@@ -232,17 +232,14 @@ void TfrmPrintFromPDF::createLabels()
 
 void TfrmPrintFromPDF::createButtons()
 {
-    using Picture = QIcon (*)();
-    struct ButtonSpec
-    {
-        widgets::SpeedButton *TfrmPrintFromPDF::*member;
-        const char *name;
-        const char *caption;
-        QRect place;
-        widgets::Anchors anchors; ///< none: a hidden control
-        Picture picture = nullptr;
-        const char *hint = nullptr;
-    };
+    addButtons(pageButtons());
+    addButtons(faceButtons());
+    btnOpenPDF->setFont(app::tahoma(14, true));
+    createHiddenPrintButtons();
+}
+
+std::span<const TfrmPrintFromPDF::ButtonSpec> TfrmPrintFromPDF::pageButtons()
+{
     using T = TfrmPrintFromPDF;
     using namespace pdfcapture;
     static const ButtonSpec kButtons[] = {
@@ -256,6 +253,15 @@ void TfrmPrintFromPDF::createButtons()
          "Scroll Tool"},
         {&T::btnSelectTool, "btnSelectTool", "", {115, 569, 50, 40}, AnchorBottomLeft, &selectToolPicture,
          "Selection Tool"},
+    };
+    return kButtons;
+}
+
+std::span<const TfrmPrintFromPDF::ButtonSpec> TfrmPrintFromPDF::faceButtons()
+{
+    using T = TfrmPrintFromPDF;
+    using namespace pdfcapture;
+    static const ButtonSpec kButtons[] = {
         // Actions on the faces.
         {&T::btnExtractFront, "btnExtractFront", "Extract Front -->", {297, 117, 110, 27}, AnchorTopRight},
         {&T::btnAdjustFront, "btnAdjustFront", "Light/Dark Front...", {295, 148, 110, 26}, AnchorTopRight},
@@ -298,7 +304,12 @@ void TfrmPrintFromPDF::createButtons()
         {&T::btnAddMobileNumH, "btnAddMobileNumH", "Add H", {}, {}},
         {&T::btnAddMobileNumCV, "btnAddMobileNumCV", "Add V", {}, {}},
     };
-    for (const ButtonSpec &spec : kButtons) {
+    return kButtons;
+}
+
+void TfrmPrintFromPDF::addButtons(std::span<const ButtonSpec> buttons)
+{
+    for (const ButtonSpec &spec : buttons) {
         auto *button = new widgets::SpeedButton(QString::fromLatin1(spec.caption), this);
         button->setObjectName(QLatin1String(spec.name));
         if (spec.picture) {
@@ -317,8 +328,6 @@ void TfrmPrintFromPDF::createButtons()
         else
             button->hide();
     }
-    btnOpenPDF->setFont(app::tahoma(14, true));
-    createHiddenPrintButtons();
 }
 
 void TfrmPrintFromPDF::createHiddenPrintButtons()

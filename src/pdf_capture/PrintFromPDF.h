@@ -6,13 +6,16 @@
 #include <QColor>
 #include <QDialog>
 #include <QPrinter>
+#include <QRect>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QComboBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,8 +71,24 @@ protected:
 
 private:
     // --- Creation and the window as a whole (PrintFromPDF.cpp) ---
+    // One speed button of the window: where it goes and what it shows.
+    struct ButtonSpec
+    {
+        widgets::SpeedButton *TfrmPrintFromPDF::*member;
+        const char *name;
+        const char *caption;
+        QRect place;
+        widgets::Anchors anchors; ///< none: a hidden control
+        QIcon (*picture)() = nullptr;
+        const char *hint = nullptr;
+    };
+    // The top row and the page view's tools; the rest, from the actions on the faces on.
+    static std::span<const ButtonSpec> pageButtons();
+    static std::span<const ButtonSpec> faceButtons();
+
     void createControls();
     void createButtons();
+    void addButtons(std::span<const ButtonSpec> buttons);
     void createHiddenPrintButtons();
     void createLabels();
     void createViews();
@@ -86,8 +105,9 @@ private:
 
     // --- Opening a document, crop boxes, extraction (PrintFromPDFOpen.cpp) ---
     void btnOpenPDFClick();
-    // Steps 3 to 10 of an open; false when a newer open, run by input let
-    // through at step 7, has taken over with its own document.
+    // The open once the file is chosen, up to the focus on the page view;
+    // false when a newer open, started by input let through while the page
+    // came up, has taken over with its own document.
     bool openSteps(const QString &fileName);
     // Starts the render of page 1, the faces under the crop boxes first; the
     // page view shows the blank page until the page is complete.
@@ -97,6 +117,8 @@ private:
     void finishPage();
     // The blank page on the page view, not yet fitted.
     void showBlankPage();
+    // Nothing of a document: the blank page, both card views empty, Light/Dark off.
+    void showNoDocument();
     // The rectangles SetupCropRects is going to place the boxes at.
     pdfcapture::CardRectPair cropRectsForOpen() const;
     pdfcapture::PageSource faceSource() const;

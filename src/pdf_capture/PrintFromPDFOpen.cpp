@@ -76,7 +76,14 @@ void TfrmPrintFromPDF::btnOpenPDFClick()
             error = QString::fromUtf8(e.what());
         } catch (const std::bad_alloc &) {
             error = QStringLiteral("Not enough memory to open the document");
+        } catch (...) {
+            showNoDocument();
+            throw;
         }
+        // The previous document was let go before the error: its page and
+        // faces must not stay under this file's name.
+        if (!error.isEmpty())
+            showNoDocument();
     }
     if (!error.isEmpty())
         reportError(this, error);
@@ -101,14 +108,14 @@ bool TfrmPrintFromPDF::openSteps(const QString &fileName)
         opened = QP->open(fileName, password) == pdf::OpenResult::Opened;
     }
 
-    // A document that did not open leaves nothing of the one before on the
-    // page: faces cut from it would go out under this file's name.
-    if (opened) {
+    // A document that did not open leaves nothing of the one before, neither
+    // the page nor its faces: they would go out under this file's name. Its
+    // card views are emptied without a word, as the password is refused
+    // without one.
+    if (opened)
         RenderPage1();
-    } else {
-        showBlankPage();
-        ievMain->fit();
-    }
+    else
+        showNoDocument();
 
     // Input given during the hourglass runs now. When it started another
     // open, that one owns the window from here: going on would name this file
@@ -117,20 +124,14 @@ bool TfrmPrintFromPDF::openSteps(const QString &fileName)
     if (m_opensStarted != thisOpen)
         return false;
 
-    // The boxes, then the faces cut along them. Nothing to cut from a document
-    // that did not open: the card views are emptied without a word, as the
-    // password is refused without one.
+    // The boxes, then the faces cut along them; the boxes stay for the next
+    // document also when this one did not open.
     SetupCropRects();
     if (opened) {
         btnEmptyFrontClick();
         btnEmptyBackClick();
         btnExtractFrontClick();
         btnExtractBackClick();
-    } else {
-        for (const CardSide side : {CardSide::Front, CardSide::Back}) {
-            cardView(side)->image().clearAll();
-            cardView(side)->fit();
-        }
     }
     btnAdjustFront->setEnabled(opened);
     btnAdjustBack->setEnabled(opened);
@@ -191,6 +192,20 @@ void TfrmPrintFromPDF::finishPage()
 {
     if (m_pageRender)
         showRenderedPage();
+}
+
+void TfrmPrintFromPDF::showNoDocument()
+{
+    m_pageRender.reset();
+    showBlankPage();
+    ievMain->fit();
+    // As a new window shows them: fitted, the blank pixel of an empty view
+    // would fill it like a white card.
+    for (const CardSide side : {CardSide::Front, CardSide::Back}) {
+        cardView(side)->image().clearAll();
+        cardView(side)->setZoom(100);
+        adjustButton(side)->setEnabled(false);
+    }
 }
 
 void TfrmPrintFromPDF::showBlankPage()

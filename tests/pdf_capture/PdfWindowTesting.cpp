@@ -177,6 +177,13 @@ bool writeTestDocuments(const QString &folder)
         && writeFile(path("empty.pdf"), QByteArray()) && picture.save(path("picture.pdf"), "PNG");
 }
 
+bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 WindowUnderTest::WindowUnderTest()
     : form(std::make_unique<tess::TfrmPrintFromPDF>())
 {

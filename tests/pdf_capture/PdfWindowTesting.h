@@ -94,6 +94,20 @@ using testenv::writeFile;
 // truncated.pdf, noise.pdf, empty.pdf, picture.pdf (a PNG).
 bool writeTestDocuments(const QString &folder);
 
+// Those documents in a temporary folder of their own.
+class TestDocuments
+{
+public:
+    bool write() { return m_dir.isValid() && writeTestDocuments(m_dir.path()); }
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Shows the window and makes it the active one, as the operator has it.
+bool showActive(QWidget &window);
+
 inline const QRect kDefaultFront(128, 1914, 998, 615);
 inline const QRect kDefaultBack(1192, 1914, 998, 615);
 inline const QString kMarkFront = QStringLiteral("Please Mark the Front Side of Card");

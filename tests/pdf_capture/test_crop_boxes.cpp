@@ -45,23 +45,16 @@ private Q_SLOTS:
     void nextWindowStartsFromTheLastExtraction();
 
 private:
-    void showForm()
-    {
-        m_w->form->show();
-        m_w->form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_w->form.get()));
-    }
-    QString doc(const char *name) const { return m_docs.filePath(QLatin1String(name)); }
+    QString doc(const char *name) const { return m_docs.path(name); }
 
-    QTemporaryDir m_docs;
+    TestDocuments m_docs;
     std::unique_ptr<WindowUnderTest> m_w;
 };
 
 void TestCropBoxes::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("Tessaron"));
-    QVERIFY(m_docs.isValid());
-    QVERIFY(writeTestDocuments(m_docs.path()));
+    QVERIFY(m_docs.write());
 }
 
 void TestCropBoxes::init()
@@ -120,7 +113,7 @@ void TestCropBoxes::firstOpenTakesBoxesFromCropMemory()
 
 void TestCropBoxes::laterOpensKeepDraggedBoxes()
 {
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
     choosePreset(*m_w->form, 0);
 
@@ -175,7 +168,7 @@ void TestCropBoxes::presets()
     if (!presetsFile.isNull())
         QVERIFY(writeFile(presetsPath, presetsFile));
 
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
     tess::views::VectorView *page = pageView(*m_w->form);
     const QPoint frontCentre = page->imageToScreen(QRectF(*box(*m_w->form, 0))).center().toPoint();
@@ -220,7 +213,7 @@ void TestCropBoxes::extractionIsPixelExactAtAnyZoom_data()
 void TestCropBoxes::extractionIsPixelExactAtAnyZoom()
 {
     QFETCH(double, zoom);
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
     tess::views::VectorView *page = pageView(*m_w->form);
     const QRect front(333, 1001, 517, 263);

@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <iterator>
+#include <string_view>
+
 
 using namespace pdfwindow;
 
@@ -37,6 +40,10 @@ QString showsNothingOpened(const QWidget &form, const ScriptedDialogs &dialogs)
     for (const bool front : {true, false}) {
         if (!cardView(form, front)->image().isEmpty() || cardView(form, front)->image().layerCount() != 1)
             return QStringLiteral("a card view holds a card");
+        // Nor does it look like it holds one, a white card of its blank pixel.
+        const QSize shown = cardView(form, front)->viewGeometry().displaySize();
+        if (shown.width() > 1 || shown.height() > 1)
+            return QStringLiteral("a card view shows its blank pixel as a %1x%2 card").arg(shown.width()).arg(shown.height());
         if (adjustEnabled(form, front))
             return QStringLiteral("Light/Dark is enabled");
     }
@@ -61,30 +68,31 @@ private Q_SLOTS:
     void failedLaterOpenLeavesNothingOfThePreviousDocument_data();
     void failedLaterOpenLeavesNothingOfThePreviousDocument();
     void cancelledDialog();
+    void unrenderablePageIsReported_data();
     void unrenderablePageIsReported();
     void inputDuringTheHourglass_data();
     void inputDuringTheHourglass();
     void facesBeforeThePageNeverHalfAPage();
     void newOpenDropsTheRenderUnderWay();
+    void opensAndClosesInQuickSuccession();
 
 private:
-    void showForm()
-    {
-        m_w->form->show();
-        m_w->form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_w->form.get()));
-    }
-    QString doc(const char *name) const { return m_docs.filePath(QLatin1String(name)); }
+    QString doc(const char *name) const { return m_docs.path(name); }
 
-    QTemporaryDir m_docs;
+    TestDocuments m_docs;
     std::unique_ptr<WindowUnderTest> m_w;
 };
 
 void TestPdfOpen::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("Tessaron"));
-    QVERIFY(m_docs.isValid());
-    QVERIFY(writeTestDocuments(m_docs.path()));
+    QVERIFY(m_docs.write());
+    // An A2 page full of shapes takes a good while at 300 DPI.
+    minipdf::Page big;
+    big.mediaBox = minipdf::Box{0, 0, 1191, 1684};
+    for (int i = 0; i < 300; ++i)
+        big.content += minipdf::fill({i * 2.3, i * 3.1, 1191 - i * 1.9, 1684 - i * 2.7}, QColor(i % 256, 80, 90));
+    QVERIFY(minipdf::write(doc("big.pdf"), {big}));
 }
 
 void TestPdfOpen::init()
@@ -118,7 +126,7 @@ void TestPdfOpen::passwords()
     if (file == QLatin1String("locked.pdf") && !cardpdf::haveQpdf())
         TESS_SKIP_OR_FAIL("qpdf is not installed");
 
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     if (prompts > 0)
         answerPassword(m_w->dialogs, typed);
     openPdf(*m_w->form, m_w->dialogs, doc(qPrintable(file)));
@@ -274,15 +282,30 @@ void TestPdfOpen::cancelledDialog()
 }
 
 
+void TestPdfOpen::unrenderablePageIsReported_data()
+{
+    QTest::addColumn<bool>("afterADocument");
+    QTest::newRow("first open") << false;
+    QTest::newRow("after a document") << true;
+}
+
+
 void TestPdfOpen::unrenderablePageIsReported()
 {
+    QFETCH(bool, afterADocument);
+    if (afterADocument)
+        openPdf(*m_w->form, m_w->dialogs, doc("card.pdf"));
     openPdf(*m_w->form, m_w->dialogs, doc("huge.pdf"));
-    QCOMPARE(m_w->dialogs.messages, QStringList{QStringLiteral("Page 1 of the document cannot be rendered")});
+    const QString unrenderable = QStringLiteral("Page 1 of the document cannot be rendered");
+    QCOMPARE(m_w->dialogs.messages, QStringList{unrenderable});
     QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc("huge.pdf"));
     QVERIFY(!QGuiApplication::overrideCursor());
-    // The steps after the failure did not run.
-    QCOMPARE(pageView(*m_w->form)->objectCount(), 0);
-    QCOMPARE(pageBitmap(*m_w->form).size(), QSize(768, 576));
+    // The steps after the failure did not run: the boxes are the ones there
+    // were, and nothing of the document before stays under this name.
+    QCOMPARE(pageView(*m_w->form)->objectCount(), afterADocument ? 2 : 0);
+    m_w->dialogs.messages.removeAll(unrenderable);
+    const QString shown = showsNothingOpened(*m_w->form, m_w->dialogs);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 }
 
 
@@ -305,7 +328,7 @@ void TestPdfOpen::inputDuringTheHourglass()
 {
     QFETCH(QString, button);
     const bool openAgain = button == QLatin1String("btnOpenPDF");
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     openPdf(*m_w->form, m_w->dialogs, doc("green.pdf"));
 
     // A click given while card.pdf opens runs when the open lets input through;
@@ -339,7 +362,7 @@ void TestPdfOpen::inputDuringTheHourglass()
 
 void TestPdfOpen::facesBeforeThePageNeverHalfAPage()
 {
-    showForm();
+    QVERIFY(showActive(*m_w->form));
     m_w->dialogs.openAnswers.push_back(doc("card.pdf"));
     click(*m_w->form, "btnOpenPDF");
     // The faces are in the card views as soon as the open is done; the page
@@ -362,13 +385,6 @@ void TestPdfOpen::facesBeforeThePageNeverHalfAPage()
 
 void TestPdfOpen::newOpenDropsTheRenderUnderWay()
 {
-    // An A2 page full of shapes takes a good while at 300 DPI.
-    minipdf::Page big;
-    big.mediaBox = minipdf::Box{0, 0, 1191, 1684};
-    for (int i = 0; i < 300; ++i)
-        big.content += minipdf::fill({i * 2.3, i * 3.1, 1191 - i * 1.9, 1684 - i * 2.7}, QColor(i % 256, 80, 90));
-    QVERIFY(minipdf::write(doc("big.pdf"), {big}));
-
     m_w->dialogs.openAnswers.push_back(doc("big.pdf"));
     click(*m_w->form, "btnOpenPDF");
     openPdf(*m_w->form, m_w->dialogs, doc("green.pdf"));
@@ -380,6 +396,42 @@ void TestPdfOpen::newOpenDropsTheRenderUnderWay()
     QCOMPARE(faceBitmap(*m_w->form, true).pixelColor(5, 5), QColor(0, 200, 0));
     QCOMPARE(control<QLabel>(*m_w->form, "lblPDFFileName")->text(), doc("green.pdf"));
     QCOMPARE(m_w->dialogs.messages, QStringList());
+}
+
+
+void TestPdfOpen::opensAndClosesInQuickSuccession()
+{
+    // An operator who clicks ahead: opens that follow each other before a
+    // page completes, documents that do not open among them, and windows
+    // closed while a page still renders. Nothing may crash or hang, and the
+    // last document that stays is the one shown.
+    const char *const files[] = {"big.pdf", "card.pdf", "noise.pdf", "green.pdf", "huge.pdf", "big.pdf"};
+    constexpr int kFiles = int(std::size(files));
+    for (int round = 0; round < 12; ++round) {
+        // The window before goes first: it takes its scripted dialogs along.
+        m_w.reset();
+        m_w = std::make_unique<WindowUnderTest>();
+        for (int i = 0; i < 3; ++i) {
+            const char *file = files[(round + i) % kFiles];
+            if (file == std::string_view("noise.pdf"))
+                answerPassword(m_w->dialogs, QStringLiteral("secret"));
+            m_w->dialogs.openAnswers.push_back(doc(file));
+            click(*m_w->form, "btnOpenPDF");
+            if (round % 3 == 1)
+                QTest::qWait(i * 5);
+        }
+        if (round % 3 == 2) {
+            m_w->dialogs.openAnswers.push_back(doc("card.pdf"));
+            click(*m_w->form, "btnOpenPDF");
+            QVERIFY(waitForPage(*m_w->form));
+            QCOMPARE(pageBitmap(*m_w->form).size(), cardpdf::kPage);
+            QVERIFY(faceDifference(*m_w->form, true, kDefaultFront).isEmpty());
+            QVERIFY(faceDifference(*m_w->form, false, kDefaultBack).isEmpty());
+        }
+        QCOMPARE(m_w->dialogs.unscripted, 0);
+        m_w->form->close();
+        m_w.reset();
+    }
 }
 
 

@@ -177,7 +177,12 @@ QImage PageRender::cut(const QRect &rect)
             }
             if (area.isNull())
                 area = newPageImage(wanted.size());
-            paste(area, band.image.copy(overlap.translated(-band.drawn.topLeft())), overlap.topLeft() - wanted.topLeft());
+            // Either may be null when memory runs out; the complete page is then asked.
+            const QImage part = band.image.copy(overlap.translated(-band.drawn.topLeft()));
+            complete = !area.isNull() && !part.isNull();
+            if (!complete)
+                break;
+            paste(area, part, overlap.topLeft() - wanted.topLeft());
         }
         if (complete && !area.isNull())
             return area;

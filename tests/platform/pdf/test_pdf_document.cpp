@@ -92,6 +92,13 @@ bool near(const QColor &a, const QColor &b, int tolerance = 0)
                                 .arg(x).arg(y).arg(colorName(actual_), colorName(expected))));                   \
     } while (false)
 
+// Page 1 of `file` opened without a password; null when it does not open.
+QImage page1Of(const QString &file)
+{
+    PdfDocument doc;
+    return doc.open(file) == OpenResult::Opened ? doc.renderPage1() : QImage();
+}
+
 QStringList g_messages;
 
 // What reached stderr or Qt's message handler while `action` ran.
@@ -225,9 +232,7 @@ void TestPdfDocument::pageSizes()
     const QString file = path(QStringLiteral("size.pdf"));
     QVERIFY(minipdf::write(file, {page}));
 
-    PdfDocument doc;
-    QCOMPARE(doc.open(file), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(file);
     QCOMPARE(image.size(), expected);
     QCOMPARE(image.format(), QImage::Format_RGB888);
     QCOMPARE(image.dotsPerMeterX(), 11811); // 300 DPI
@@ -251,9 +256,7 @@ void TestPdfDocument::rotationTurnsThePage()
     const QString file = path(QStringLiteral("turned.pdf"));
     QVERIFY(minipdf::write(file, {markedA4(rotate)}));
 
-    PdfDocument doc;
-    QCOMPARE(doc.open(file), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(file);
     QVERIFY(!image.isNull());
     const int w = image.width(), h = image.height();
     for (const QPoint corner : {QPoint(25, 25), QPoint(w - 25, 25), QPoint(25, h - 25), QPoint(w - 25, h - 25)}) {
@@ -274,9 +277,7 @@ void TestPdfDocument::cropPositionsCountFromCropBoxCorner()
     const QString file = path(QStringLiteral("crop.pdf"));
     QVERIFY(minipdf::write(file, {page}));
 
-    PdfDocument doc;
-    QCOMPARE(doc.open(file), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(file);
     QCOMPARE(image.size(), QSize(1250, 1250));
     QVERIFY_PIXEL(image, 0, 0, kGreen, 0);
     QVERIFY_PIXEL(image, 49, 49, kGreen, 0);
@@ -288,9 +289,7 @@ void TestPdfDocument::cropPositionsCountFromCropBoxCorner()
 
 void TestPdfDocument::cardPictureLandsAtItsPixels()
 {
-    PdfDocument doc;
-    QCOMPARE(doc.open(path(QStringLiteral("card.pdf"))), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(path(QStringLiteral("card.pdf")));
     // QPdfWriter writes A4 as 595 x 842 points.
     QCOMPARE(image.size(), QSize(2479, 3508));
     const int x = kCardAt.x(), y = kCardAt.y();
@@ -315,9 +314,7 @@ void TestPdfDocument::onlyPageOneIsRendered()
     const QString file = path(QStringLiteral("two-pages.pdf"));
     QVERIFY(minipdf::write(file, {markedA4(), second}));
 
-    PdfDocument doc;
-    QCOMPARE(doc.open(file), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(file);
     QCOMPARE(image.size(), QSize(2480, 3508));
     QVERIFY_PIXEL(image, 25, 3508 - 25, kBlue, 0);
     QVERIFY_PIXEL(image, 1240, 1754, kWhite, 0);
@@ -325,8 +322,8 @@ void TestPdfDocument::onlyPageOneIsRendered()
     // The same from QPdfWriter, whose second page is black.
     const QString written = path(QStringLiteral("two-cards.pdf"));
     QVERIFY(makeCardPdf(written, 2));
-    QCOMPARE(doc.open(written), OpenResult::Opened);
-    const QImage card = doc.renderPage1();
+    const QImage card = page1Of(written);
+    QVERIFY(!card.isNull());
     QVERIFY_PIXEL(card, 1240, 3000, kWhite, 0);
 }
 
@@ -441,9 +438,7 @@ void TestPdfDocument::damagedPagesRenderWhatTheyCan()
     garbled.content = "q 1 0 0 rg ] 0 0 } 100 re f Q BT /F9 12 Tf (no font) Tj ET 7 bogus " + garbled.content;
     const QString file = path(QStringLiteral("garbled.pdf"));
     QVERIFY(minipdf::write(file, {garbled}));
-    PdfDocument doc;
-    QCOMPARE(doc.open(file), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(file);
     QCOMPARE(image.size(), QSize(2480, 3508));
     QVERIFY_PIXEL(image, 25, 3508 - 25, kBlue, 0);
 
@@ -451,7 +446,9 @@ void TestPdfDocument::damagedPagesRenderWhatTheyCan()
     minipdf::Page huge = markedA4();
     huge.mediaBox = minipdf::Box{0, 0, 14400, 14400};
     QVERIFY(minipdf::write(file, {huge}));
+    PdfDocument doc;
     QCOMPARE(doc.open(file), OpenResult::Opened);
+    QVERIFY(doc.page1Size().isEmpty());
     QVERIFY(doc.renderPage1().isNull());
 }
 
@@ -468,9 +465,7 @@ void TestPdfDocument::brokenCrossReferenceIsMended()
     QCOMPARE(out.write(broken), broken.size());
     out.close();
 
-    PdfDocument doc;
-    QCOMPARE(doc.open(file), OpenResult::Opened);
-    const QImage image = doc.renderPage1();
+    const QImage image = page1Of(file);
     QCOMPARE(image.size(), QSize(2480, 3508));
     QVERIFY_PIXEL(image, 25, 3508 - 25, kBlue, 0);
     QVERIFY_PIXEL(image, 1240, 1754, kWhite, 0);
