@@ -1,7 +1,5 @@
 #pragma once
 
-#include "pdf_capture/TextLayer.h"
-
 #include <QString>
 
 class QWidget;

@@ -2,7 +2,6 @@
 // routines, which the dispatch and the hidden buttons reach the same way.
 #include "pdf_capture/PrintFromPDF.h"
 
-#include "platform/dialogs/Dialogs.h"
 #include "platform/views/ImageView.h"
 #include "printing/PrintDispatch.h"
 
@@ -22,9 +21,7 @@ printing::CardSources TfrmPrintFromPDF::printSources()
 
 void TfrmPrintFromPDF::reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome)
 {
-    // Every other ending has told the operator what there was to tell.
-    if (outcome && outcome->status == printing::PrintOutcome::Status::Failed)
-        reportError(this, outcome->error);
+    printing::reportPrintFailure(this, outcome);
 }
 
 void TfrmPrintFromPDF::btnPrintClick()

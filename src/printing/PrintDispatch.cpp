@@ -3,12 +3,29 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 #include "printing/PrintPDFToForm.h"
+#include "printing/PrintScanToForm.h"
 
 #include <QDialog>
 
 #include <memory>
 
 namespace tess::printing {
+
+namespace {
+
+// Whether a face the target prints from the scan window holds a scanned or opened card.
+bool printsACard(PrintTarget target, const CardSources &sources)
+{
+    for (const std::vector<SlotFill> &page : printTargetInfo(target).scan.pages) {
+        for (const SlotFill &fill : page) {
+            if (fill.from.kind == CardSource::Kind::Face && !sources.face(fill.from.side).layer(0).isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 PrintOutcome runPrintTarget(PrintTarget target, const CardSources &sources)
 {
@@ -48,6 +65,34 @@ std::optional<PrintOutcome> pdfPrintClick(const CardSources &sources, int &Print
     sources.front.mergeAllAlpha();
     sources.back.mergeAllAlpha();
     return runPrintTarget(PrintTo, sources);
+}
+
+std::optional<PrintOutcome> scanPrintClick(const CardSources &sources, int &PrintTo)
+{
+    sources.front.deselect();
+    sources.back.deselect();
+    PrintTo = 0;
+    {
+        // The chooser belongs to the application and is gone before any job
+        // runs. Its code alone decides, not the way it was closed.
+        const auto chooser = std::make_unique<TfrmPrintToFromScan>();
+        dialogs().exec(*chooser);
+        PrintTo = chooser->PrintTo;
+    }
+    const std::optional<PrintTarget> target = printTargetOfCode(PrintTo);
+    if (!target)
+        return std::nullopt;
+    if (!printsACard(*target, sources)) {
+        dialogs().message(sources.parent, QStringLiteral("Please first scan or open the card to print"));
+        return std::nullopt;
+    }
+    return runPrintTarget(*target, sources);
+}
+
+void reportPrintFailure(QWidget *parent, const std::optional<PrintOutcome> &outcome)
+{
+    if (outcome && outcome->status == PrintOutcome::Status::Failed)
+        reportError(parent, outcome->error);
 }
 
 } // namespace tess::printing

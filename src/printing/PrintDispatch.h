@@ -21,4 +21,20 @@ std::optional<PrintOutcome> runPrintTarget(int PrintTo, const CardSources &sourc
 // the window to hand to tess::reportError.
 std::optional<PrintOutcome> pdfPrintClick(const CardSources &sources, int &PrintTo);
 
+// The scan window's "&Print": clears both selections, lets the operator choose
+// a target in "Print To..." and, whatever way the chooser closed, runs the
+// routine of the code it holds; the routine flattens the faces at its own
+// moment. `PrintTo` (the window's field) is 0 unless a target was chosen.
+//
+// A PVC card costs money: when no face that the chosen target prints holds a
+// card (layer 0, the scanned or opened face; a stamp alone is no card), it says
+// so and prints nothing, before the printer dialog.
+//
+// Returns the job's outcome, or nullopt when no job ran.
+std::optional<PrintOutcome> scanPrintClick(const CardSources &sources, int &PrintTo);
+
+// Hands a Failed outcome's error to the application's default error report;
+// every other ending has told the operator whatever there was to tell.
+void reportPrintFailure(QWidget *parent, const std::optional<PrintOutcome> &outcome);
+
 } // namespace tess::printing

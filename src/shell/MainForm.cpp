@@ -6,6 +6,7 @@
 #include "platform/app/Fonts.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/SpeedButton.h"
+#include "scan_capture/ScanAndPrint.h"
 #include "shell/Pictures.h"
 #include "shell/RequiredFiles.h"
 
@@ -123,9 +124,9 @@ void TfrmMain::btnOpenPrintAadharCardClick()
 
 void TfrmMain::btnScanAndPrintClick()
 {
-    // HOOK: create TfrmScanAndPrint with this window as owner, run it modally
-    // through tess::dialogs().exec() and destroy it afterwards, also when the run
-    // ends by an exception.
+    // Owned by this window, and destroyed however the modal run ends.
+    const auto form = std::make_unique<TfrmScanAndPrint>(this);
+    dialogs().exec(*form);
 }
 
 void TfrmMain::btnExitClick()

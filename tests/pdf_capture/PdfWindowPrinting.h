@@ -16,17 +16,7 @@ inline const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLitera
                                     QStringLiteral("psl8001.dat"), QStringLiteral("df001.dat"),
                                     QStringLiteral("tdp1001.dat")};
 
-// "Print To..." answered by a click on one of its target buttons, as the operator gives it.
-inline ScriptedDialogs::ExecHandler chooseTarget(const QString &button)
-{
-    return [button](QDialog &dialog) {
-        auto *target = dialog.findChild<QAbstractButton *>(button);
-        if (!target)
-            return int(QDialog::Rejected);
-        target->click();
-        return dialog.result();
-    };
-}
+using printjobtest::chooseTarget;
 
 // The quarters of the front or back card of cardpdf's document.
 inline printjobtest::Quarters cardQuarters(bool front)

@@ -1,6 +1,7 @@
 #include "PdfWindowTesting.h"
 
 #include "CardPdf.h"
+#include "FaceViewState.h"
 #include "ClickControl.h"
 #include "ImageCompare.h"
 #include "MiniPdf.h"
@@ -131,22 +132,9 @@ QString faceDifference(const QWidget &window, bool front, const QRect &rect)
 
 QString extractedState(const QWidget &window, bool front)
 {
-    tess::views::ImageView *view = cardView(window, front);
-    const tess::imaging::LayeredImage &card = view->image();
-    if (card.layerCount() != 1 || card.currentLayerIndex() != 0 || card.hasSelection())
-        return QStringLiteral("not a single current layer without selection");
-    if (!card.layer(0).locked || card.layer(0).PosX() != 0 || card.layer(0).PosY() != 0)
-        return QStringLiteral("layer 0 not locked at 0,0");
-    const QSize shown = view->viewGeometry().displaySize();
-    const QSize room = view->viewGeometry().viewportSize();
-    if (shown.width() > room.width() || shown.height() > room.height()
-        || (shown.width() < room.width() - 1 && shown.height() < room.height() - 1))
-        return QStringLiteral("not fitted: %1x%2 in %3x%4")
-            .arg(shown.width())
-            .arg(shown.height())
-            .arg(room.width())
-            .arg(room.height());
-    return QString();
+    const tess::views::ImageView *view = cardView(window, front);
+    const QString face = testenv::singleFaceDifference(view->image());
+    return face.isEmpty() ? testenv::fitDifference(*view) : face;
 }
 
 bool adjustEnabled(const QWidget &window, bool front)

@@ -44,19 +44,6 @@ T *control(QDialog &dialog, const char *name)
     return dialog.findChild<T *>(QLatin1String(name));
 }
 
-// Empty when `after` differs from `before` in every pixel of `region` and
-// nowhere else; otherwise the first pixel that breaks this.
-QString changedOnlyIn(const QImage &after, const QImage &before, const QRect &region)
-{
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) {
-            const bool same = after.pixel(x, y) == before.pixel(x, y);
-            if (same == region.contains(x, y))
-                return QStringLiteral("pixel %1,%2 %3").arg(x).arg(y).arg(same ? "unchanged" : "changed");
-        }
-    return QString();
-}
-
 } // namespace
 
 class TestCardTools : public QObject

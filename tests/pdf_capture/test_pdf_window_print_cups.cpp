@@ -15,12 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QTest>
-#include <QUuid>
 
 using namespace pdfwindow;
 using namespace pdfwindowprint;
@@ -63,41 +61,28 @@ void TestPdfWindowPrintCups::printsThroughQueue()
     openPdf(*w.form, w.dialogs, card);
     QCOMPARE(w.dialogs.messages, QStringList());
 
-    const QString title = QStringLiteral("tess-window-") + QUuid::createUuid().toString(QUuid::Id128);
-    const QPrinter *chosen = nullptr;
+    QueuedPrint queued(kQueue);
     w.dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintBoth")));
-    w.dialogs.printerAnswers.push_back([&](QPrinter &printer) {
-        chosen = &printer;
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(kQueue);
-        // Only so that the test finds its file among the queue's others.
-        printer.setDocName(title);
-        return true;
-    });
+    w.dialogs.printerAnswers.push_back(queued.answer());
     click(*w.form, "btnPrint");
 
     QCOMPARE(w.dialogs.messages, QStringList());
     QCOMPARE(w.form->PrintTo, 6);
-    QVERIFY(chosen);
-    QCOMPARE(chosen->printerName(), kQueue);
-    const QString folder = printedpages::cupsPdfOutputFolder();
-    QString output;
-    // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
-    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(),
-                              qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
+    QVERIFY(queued.chosen);
+    QCOMPARE(queued.chosen->printerName(), kQueue);
+    const QString output = queued.waitForOutput();
+    QVERIFY2(!output.isEmpty(), qPrintable(QStringLiteral("no PDF named %1* in %2")
+                                               .arg(queued.title, printedpages::cupsPdfOutputFolder())));
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
     QCOMPARE(printedpages::pageCount(output), 1);
     const QImage page = printedpages::renderPage(output, 0, kRenderDpi);
-    QPageLayout layout = chosen->pageLayout();
-    layout.setUnits(QPageLayout::Point);
-    const QMarginsF unprintable = layout.minimumMargins() * (kRenderDpi / 72.0);
-    const QPoint printableCorner(qRound(unprintable.left()), qRound(unprintable.top()));
     const tess::printer::PrintMargins photoSheet = targetvalues::target(6).margins;
     const QString templ = w.folder.filePath(QStringLiteral("psl8001.dat"));
     for (const auto &[slot, front] : {std::pair{1, true}, std::pair{2, false}}) {
         const QRect where =
-            printedSlot(templateSlot(templ, slot), photoSheet, chosen->resolution()).translated(printableCorner);
+            printedSlot(templateSlot(templ, slot), photoSheet, queued.chosen->resolution())
+                .translated(queued.printableCorner());
         const QString placed = checkCard(page, where, cardQuarters(front));
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
     }

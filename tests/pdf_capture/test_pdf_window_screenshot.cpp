@@ -7,6 +7,7 @@
 #include "CardPdf.h"
 #include "PdfWindowTesting.h"
 #include "ScriptedDialogs.h"
+#include "Screenshots.h"
 #include "SkipOrFail.h"
 
 #include "platform/app/Fonts.h"
@@ -26,21 +27,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QImage grab(const QWidget &form)
-{
-    // Let the window manager settle and the paints reach the X server.
-    QTest::qWait(200);
-    QCoreApplication::processEvents();
-    const QRect frame = form.geometry();
-    return form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-bool near(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
-}
 
 void drag(tess::views::ImageView &view, QPoint from, QPoint to)
 {
@@ -71,7 +57,7 @@ void TestPdfWindowScreenshot::screenshot()
     QTRY_VERIFY(form.isMaximized());
     pdfwindow::openPdf(form, dialogs, pdf);
     QCOMPARE(dialogs.messages, QStringList());
-    const QImage shot = grab(form);
+    const QImage shot = testenv::grabFromScreen(form);
     QCOMPARE(shot.size(), form.size());
     const QString file = QStringLiteral(TESS_SCREENSHOT_DIR "/pdf_window.png");
     QVERIFY(shot.save(file));
@@ -82,9 +68,7 @@ void TestPdfWindowScreenshot::screenshot()
     const QPoint inView = front->viewport()->mapTo(&form, front->imageToScreen(QPoint(100, 100)));
     const QColor shown = shot.pixelColor(inView);
     const QColor red = cardpdf::kFrontColours[0];
-    QVERIFY2(qAbs(shown.red() - red.red()) < 12 && qAbs(shown.green() - red.green()) < 12
-                 && qAbs(shown.blue() - red.blue()) < 12,
-             qPrintable(shown.name()));
+    QVERIFY2(testenv::nearColour(shown, red), qPrintable(shown.name()));
 }
 
 void TestPdfWindowScreenshot::screenshotAfterEditing()
@@ -123,7 +107,7 @@ void TestPdfWindowScreenshot::screenshotAfterEditing()
                       Qt::LeftButton);
     QCOMPARE(dialogs.messages, QStringList());
 
-    const QImage shot = grab(form);
+    const QImage shot = testenv::grabFromScreen(form);
     const QString file = QStringLiteral(TESS_SCREENSHOT_DIR "/pdf_window_edited.png");
     QVERIFY(shot.save(file));
     qInfo("screenshot: %s", qPrintable(file));
@@ -131,24 +115,14 @@ void TestPdfWindowScreenshot::screenshotAfterEditing()
     // The red frame around row 2, and the front's top-left quarter in row 1's left slot.
     const QWidget *frame = pdfwindow::control<QWidget>(form, "shpRect");
     const QColor edge = shot.pixelColor(frame->geometry().left() + frame->width() / 2, frame->geometry().top());
-    QVERIFY2(near(edge, Qt::red), qPrintable(edge.name()));
+    QVERIFY2(testenv::nearColour(edge, Qt::red), qPrintable(edge.name()));
     auto *row1 = pdfwindow::control<tess::views::ImageView>(form, "ieVavoruVarid01");
     const QRect slot = row1->image().layer(1).rect();
     const QPoint inSlot = row1->viewport()->mapTo(
         &form, row1->imageToScreen(slot.topLeft() + QPoint(slot.width() / 4, slot.height() / 4)));
-    QVERIFY2(near(shot.pixelColor(inSlot), cardpdf::kFrontColours[0]), qPrintable(shot.pixelColor(inSlot).name()));
+    QVERIFY2(testenv::nearColour(shot.pixelColor(inSlot), cardpdf::kFrontColours[0]), qPrintable(shot.pixelColor(inSlot).name()));
 }
 
-int main(int argc, char *argv[])
-{
-    // Without a display the xcb platform cannot start; the test then skips (fails in CI).
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessaron"));
-    tess::app::registerTahoma();
-    TestPdfWindowScreenshot test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESS_SCREENSHOT_MAIN(TestPdfWindowScreenshot)
 
 #include "test_pdf_window_screenshot.moc"

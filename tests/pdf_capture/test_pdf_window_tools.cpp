@@ -6,7 +6,7 @@
 #include "ImageCompare.h"
 #include "PdfWindowTesting.h"
 
-#include "pdf_capture/TextLayer.h"
+#include "platform/textlayer/TextLayer.h"
 #include "platform/app/Fonts.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/views/VectorView.h"
@@ -225,7 +225,7 @@ void TestPdfWindowTools::mobileNumber()
         click(form, button);
         QCOMPARE(front.layerCount(), 2);
         const tess::imaging::Layer &text = front.layer(1);
-        QImage expected = tess::pdfcapture::renderTextLayer(QStringLiteral("987654321"));
+        QImage expected = tess::textlayer::renderTextLayer(QStringLiteral("987654321"));
         if (vertical)
             expected = expected.transformed(QTransform().rotate(-90));
         const QString same = compareImages(text.bitmap().convertToFormat(expected.format()), expected);

@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "SkipOrFail.h"
 #include "TestEnv.h"
+#include "WindowChecks.h"
 
 #include "platform/app/Fonts.h"
 #include "platform/views/VectorView.h"
@@ -542,12 +543,7 @@ void TestPrintFromPdf::webPictureOpensTheAuthoritySite()
 
 void TestPrintFromPdf::closing_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("closes");
-    QTest::newRow("&Close") << "button" << true;
-    QTest::newRow("Alt+C") << "accelerator" << true;
-    QTest::newRow("title bar") << "close" << true;
-    QTest::newRow("Escape") << "escape" << false;
+    testenv::closingRows();
 }
 
 void TestPrintFromPdf::closing()
@@ -559,16 +555,7 @@ void TestPrintFromPdf::closing()
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    if (how == QLatin1String("button")) {
-        click(form, "btnClose");
-    } else if (how == QLatin1String("accelerator")) {
-        QTest::keyClick(&form, 'c', Qt::AltModifier);
-        QTRY_VERIFY(!form.isVisible());
-    } else if (how == QLatin1String("close")) {
-        form.close();
-    } else {
-        QTest::keyClick(&form, Qt::Key_Escape);
-    }
+    testenv::closeWindowBy(form, how);
     QCOMPARE(form.isVisible(), !closes);
     QVERIFY(m_dialogs->messages.isEmpty());
 }

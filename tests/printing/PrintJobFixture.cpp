@@ -4,11 +4,16 @@
 #include "platform/imaging/LayeredImage.h"
 #include "platform/imaging/psd/PsdFile.h"
 #include "printing/PrintDispatch.h"
+#include "PrintedPages.h"
 #include "TestEnv.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTest>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -110,6 +115,53 @@ ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file, const QPageSi
             QPageLayout(sheet, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point, QMarginsF()));
         return true;
     };
+}
+
+ScriptedDialogs::ExecHandler chooseTarget(const QString &button)
+{
+    return [button](QDialog &dialog) {
+        auto *target = dialog.findChild<QAbstractButton *>(button);
+        if (!target)
+            return int(QDialog::Rejected);
+        target->click();
+        return dialog.result();
+    };
+}
+
+QueuedPrint::QueuedPrint(const QString &queue)
+    : queue(queue)
+    , title(QStringLiteral("tess-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+}
+
+ScriptedDialogs::PrinterHandler QueuedPrint::answer()
+{
+    return [this](QPrinter &printer) {
+        chosen = &printer;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(queue);
+        printer.setDocName(title);
+        return true;
+    };
+}
+
+QString QueuedPrint::waitForOutput() const
+{
+    const QString folder = printedpages::cupsPdfOutputFolder();
+    QString output;
+    [[maybe_unused]] const bool written = QTest::qWaitFor(
+        [&] { return !(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(); }, 90000);
+    return output;
+}
+
+QPoint QueuedPrint::printableCorner(int renderDpi) const
+{
+    if (!chosen)
+        return {};
+    QPageLayout layout = chosen->pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF unprintable = layout.minimumMargins() * (renderDpi / 72.0);
+    return QPoint(qRound(unprintable.left()), qRound(unprintable.top()));
 }
 
 TemplateSlot templateSlot(const QString &path, int slot)

@@ -77,6 +77,31 @@ inline const QPageSize kA4(QPageSize::A4);
 ScriptedDialogs::PrinterHandler choosePdfFile(const QString &file,
                                               const QPageSize &sheet = QPageSize(QSizeF(5, 7), QPageSize::Inch));
 
+// "Print To..." answered by a click on one of its buttons (a target's, or
+// "btnClose"), as the operator gives it.
+ScriptedDialogs::ExecHandler chooseTarget(const QString &button);
+
+// A print through a CUPS queue: the printer dialog answered with the queue and a
+// document title of this print's own, by which its file is found among the
+// queue's others.
+struct QueuedPrint
+{
+    explicit QueuedPrint(const QString &queue);
+    QueuedPrint(const QueuedPrint &) = delete; ///< its printer-dialog answer refers to it
+    QueuedPrint &operator=(const QueuedPrint &) = delete;
+
+    ScriptedDialogs::PrinterHandler answer();
+    // The queue's PDF file of this print once cups-pdf has written it whole,
+    // which it does behind the scheduler; "" when it has not after 90 seconds.
+    QString waitForOutput() const;
+    // Where the printer's printable area begins on a page rendered at `renderDpi`.
+    QPoint printableCorner(int renderDpi = kRenderDpi) const;
+
+    QString queue;
+    QString title;
+    const QPrinter *chosen = nullptr; ///< the printer the dialog was given
+};
+
 // A slot of a template file as the layered load gives it, with the template's resolution.
 struct TemplateSlot
 {

@@ -6,6 +6,7 @@
 #include "shell/RequiredFiles.h"
 #include "ScriptedDialogs.h"
 #include "SkipOrFail.h"
+#include "WindowChecks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,18 +27,6 @@ namespace {
 QRect designed(int left, int top, int width, int height)
 {
     return tess::app::fromDesign(QRect(left, top, width, height), 120);
-}
-
-// True when the picture draws something: a missing resource or image plugin gives
-// a null or fully transparent pixmap.
-bool drawsSomething(const QIcon &icon, const QSize &size)
-{
-    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
-    int opaque = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            opaque += qAlpha(image.pixel(x, y)) > 0;
-    return opaque > image.width() * image.height() / 8;
 }
 
 // Answers messages from the script but asks the real application to end, so that
@@ -155,7 +144,7 @@ void TestMainForm::windowWhenAllFilesPresent()
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(drawsSomething(form.windowIcon(), QSize(32, 32)));
+    QVERIFY(testenv::drawsSomething(form.windowIcon(), QSize(32, 32)));
     QCOMPARE(form.font().pixelSize(), 10);
 
     form.show();
@@ -218,7 +207,7 @@ void TestMainForm::controls()
         QCOMPARE(!button->icon().isNull(), picture);
         if (picture) {
             QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-            QVERIFY(drawsSomething(button->icon(), button->iconSize()));
+            QVERIFY(testenv::drawsSomething(button->icon(), button->iconSize()));
         }
     }
     if (!m_tahoma)

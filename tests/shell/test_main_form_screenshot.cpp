@@ -3,6 +3,7 @@
 #include "shell/MainForm.h"
 #include "shell/RequiredFiles.h"
 #include "ScriptedDialogs.h"
+#include "Screenshots.h"
 #include "SkipOrFail.h"
 
 #include <QApplication>
@@ -65,16 +66,6 @@ void TestMainFormScreenshot::screenshot()
     QVERIFY(red);
 }
 
-int main(int argc, char *argv[])
-{
-    // Without a display the xcb platform cannot start; the test then skips (fails in CI).
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessaron"));
-    tess::app::registerTahoma();
-    TestMainFormScreenshot test;
-    return QTest::qExec(&test, argc, argv);
-}
+TESS_SCREENSHOT_MAIN(TestMainFormScreenshot)
 
 #include "test_main_form_screenshot.moc"

@@ -28,3 +28,17 @@ QString compareImages(const QImage &actual, const QImage &expected, int toleranc
     }
     return QString();
 }
+
+QString changedOnlyIn(const QImage &after, const QImage &before, const QRect &region)
+{
+    if (after.size() != before.size())
+        return QStringLiteral("size %1x%2, was %3x%4")
+            .arg(after.width()).arg(after.height()).arg(before.width()).arg(before.height());
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const bool same = after.pixel(x, y) == before.pixel(x, y);
+            if (same == region.contains(x, y))
+                return QStringLiteral("pixel %1,%2 %3").arg(x).arg(y).arg(same ? "unchanged" : "changed");
+        }
+    return QString();
+}

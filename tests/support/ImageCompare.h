@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 enum class AlphaCompare {
@@ -13,3 +14,7 @@ enum class AlphaCompare {
 // differing pixel, ready for QVERIFY2.
 QString compareImages(const QImage &actual, const QImage &expected, int tolerance = 0,
                       AlphaCompare alpha = AlphaCompare::Straight);
+
+// Empty when `after` differs from `before` in every pixel of `region` and
+// nowhere else; otherwise the first pixel that breaks this.
+QString changedOnlyIn(const QImage &after, const QImage &before, const QRect &region);

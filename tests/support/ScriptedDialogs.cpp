@@ -24,8 +24,10 @@ void ScriptedDialogs::information(QWidget *parent, const QString &text)
     informations << text;
 }
 
-QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QString &filter, const QString &folder)
+QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &caption, const QString &filter,
+                                         const QString &folder)
 {
+    openCaptions << caption;
     openFilters << filter;
     openFolders << folder;
     if (openAnswers.empty()) {
@@ -37,8 +39,11 @@ QString ScriptedDialogs::askOpenFileName(QWidget *, const QString &, const QStri
     return answer;
 }
 
-QString ScriptedDialogs::askSaveFileName(QWidget *, const QString &, const QString &, const QString &folder)
+QString ScriptedDialogs::askSaveFileName(QWidget *, const QString &caption, const QString &filter,
+                                         const QString &folder)
 {
+    saveCaptions << caption;
+    saveFilters << filter;
     saveFolders << folder;
     if (saveAnswers.empty()) {
         ++unscripted;

@@ -37,7 +37,10 @@ public:
     QStringList messages;       ///< texts exactly as passed
     QList<const QWidget *> messageParents; ///< the window each message was shown over
     QStringList informations;   ///< those of `messages` shown as information boxes
+    QStringList openCaptions;   ///< the titles of the open and save dialogs
+    QStringList saveCaptions;
     QStringList openFilters;
+    QStringList saveFilters;
     QStringList openFolders;    ///< the folder each open dialog started in
     QStringList saveFolders;
     QStringList execTitles;     ///< window titles of our own dialogs run modally

@@ -10,6 +10,7 @@
 #include "platform/effects/PreviewPane.h"
 
 #include "Controls.h"
+#include "ScanDialogScript.h"
 #include "CropViewMouse.h"
 #include "SkipOrFail.h"
 #include "SaneTestBackend.h"
@@ -31,30 +32,13 @@ using namespace tess::scanner::options;
 
 namespace {
 
-// Waits for "Select Source" to finish its search.
-bool searched(QDialog &dialog)
-{
-    return QTest::qWaitFor([&] { return !static_cast<SourceDialog &>(dialog).isSearching(); }, 5000);
-}
-
-// The operator's settings in the scan dialog, as the mouse and keyboard give them.
-void chooseInScanDialog(QDialog &dialog, const QString &mode, double dpi, const QRectF &area)
-{
-    auto *modes = control<QComboBox>(dialog, "cboMode");
-    modes->setCurrentText(mode);
-    Q_EMIT modes->activated(modes->currentIndex());
-    control<QDoubleSpinBox>(dialog, "spnResolution")->setValue(dpi);
-    control<QDoubleSpinBox>(dialog, "spnLeft")->setValue(area.left());
-    control<QDoubleSpinBox>(dialog, "spnTop")->setValue(area.top());
-    control<QDoubleSpinBox>(dialog, "spnRight")->setValue(area.right());
-    control<QDoubleSpinBox>(dialog, "spnBottom")->setValue(area.bottom());
-}
+using testenv::chooseInScanDialog;
+using testenv::searched;
 
 // Presses "Scan" once the dialog runs, and runs it.
 int scanAndWait(QDialog &dialog)
 {
-    QTimer::singleShot(0, control<QPushButton>(dialog, "btnScan"), &QPushButton::click);
-    return dialog.exec();
+    return testenv::pressAndRun(dialog, "btnScan");
 }
 
 // A view, its scanner input on test:0, and a scripted operator.
@@ -233,10 +217,7 @@ void TestScanDialogs::acquireKeepsTheViewsSettings()
 void TestScanDialogs::acquireCancelled()
 {
     ScanFixture f;
-    f.scripted.execAnswers.push_back([](QDialog &dialog) {
-        QTimer::singleShot(0, control<QPushButton>(dialog, "btnCancel"), &QPushButton::click);
-        return dialog.exec();
-    });
+    f.scripted.execAnswers.push_back([](QDialog &dialog) { return testenv::pressAndRun(dialog, "btnCancel"); });
     QVERIFY(!f.acquisition.Acquire(nullptr, f.image));
     QCOMPARE(f.image.currentLayer().bitmap(), f.before);
     QVERIFY(f.scripted.messages.isEmpty());

@@ -1,4 +1,4 @@
-#include "pdf_capture/TextLayer.h"
+#include "platform/textlayer/TextLayer.h"
 #include "platform/app/Fonts.h"
 #include "platform/imaging/LayeredImage.h"
 #include "ImageCompare.h"
@@ -14,7 +14,7 @@
 #include <cmath>
 
 using namespace tess;
-using namespace tess::pdfcapture;
+using namespace tess::textlayer;
 
 namespace {
 

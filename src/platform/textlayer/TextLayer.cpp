@@ -1,4 +1,4 @@
-#include "pdf_capture/TextLayer.h"
+#include "platform/textlayer/TextLayer.h"
 
 #include "platform/app/Fonts.h"
 #include "platform/app/WaitCursor.h"
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace tess::pdfcapture {
+namespace tess::textlayer {
 
 namespace {
 
@@ -124,4 +124,4 @@ void applyTextLayerRule(imaging::LayeredImage &card, const QString &text, TextOr
     card.notifyChanged();
 }
 
-} // namespace tess::pdfcapture
+} // namespace tess::textlayer

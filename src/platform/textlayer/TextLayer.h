@@ -8,7 +8,7 @@ namespace tess::imaging {
 class LayeredImage;
 }
 
-namespace tess::pdfcapture {
+namespace tess::textlayer {
 
 enum class TextOrientation {
     Horizontal,
@@ -22,10 +22,11 @@ QFont textLayerFont();
 // extent (its advance width by the font's line height).
 QImage renderTextLayer(const QString &text);
 
-// Puts one line of red text onto a card view as a layer of its own at the face's
-// top-right corner: the topmost layer (an earlier text, or a pasted region) goes
+// The text-layer rule, shared by the windows that write onto a card face (the
+// mobile number, the colour-copy stamp). Puts one line of red text onto a card
+// view as a layer of its own at the face's top-right corner: the topmost layer (an earlier text, or a pasted region) goes
 // first when there is more than the face, the vertical form is turned for good,
 // and the layer lands at left = face width - w - 25, top = h + 5.
 void applyTextLayerRule(imaging::LayeredImage &card, const QString &text, TextOrientation orientation);
 
-} // namespace tess::pdfcapture
+} // namespace tess::textlayer

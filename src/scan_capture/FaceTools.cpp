@@ -1,0 +1,156 @@
+#include "scan_capture/FaceTools.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/effects/EffectDialog.h"
+#include "platform/imagefile/ImageFileIO.h"
+#include "platform/imagefile/ImageFormats.h"
+#include "platform/imaging/LayeredImage.h"
+#include "platform/scanner/Acquisition.h"
+#include "platform/textlayer/TextLayer.h"
+#include "platform/views/ImageView.h"
+
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace tess::scancapture {
+
+using imaging::LayeredImage;
+
+namespace {
+
+// Each dialog starts in the folder it was last used in.
+const QString kOpenFolderKey = QStringLiteral("ScanOpenImage");
+const QString kSaveFolderKey = QStringLiteral("ScanSaveImage");
+
+constexpr double kMetresPerInch = 0.0254;
+
+int dotsPerMetre(double dpi)
+{
+    return int(std::lround(dpi / kMetresPerInch));
+}
+
+// The picture replaces the whole view, as a freshly cleared view holding it.
+void becomeFace(LayeredImage &face, const LayeredImage &scanned)
+{
+    const imaging::UpdateLock oneRepaint(face);
+    face.clearAll();
+    face.layer(0).setBitmap(scanned.currentLayer().bitmap());
+    face.setDpi(scanned.dpiX(), scanned.dpiY());
+    face.notifyChanged();
+}
+
+} // namespace
+
+bool holdsFace(const LayeredImage &face)
+{
+    return !face.layer(0).isEmpty();
+}
+
+void showNewFace(views::ImageView &view)
+{
+    view.fit();
+    view.setMouseInteractions(views::miSelect);
+}
+
+bool scanFace(QWidget *parent, views::ImageView &view, scanner::Acquisition &scanner, bool &stamped)
+{
+    view.image().deselect();
+    if (!scanner.SelectAcquireSource(parent))
+        return false;
+    // Scanned aside: a scan that brings nothing must not cost the operator the
+    // face already there. The old stamp belongs to the old face and goes with it.
+    LayeredImage scanned;
+    if (!scanner.Acquire(parent, scanned))
+        return false;
+    stamped = false;
+    becomeFace(view.image(), scanned);
+    showNewFace(view);
+    return true;
+}
+
+void openFace(QWidget *parent, views::ImageView &view, imagefile::ImageFileIO &files, bool &stamped)
+{
+    const QString file = dialogs().openFileName(parent, QStringLiteral("Open Photo/Image"),
+                                                imagefile::openDialogFilter(), kOpenFolderKey);
+    if (file.isEmpty())
+        return;
+    stamped = false;
+    LayeredImage &face = view.image();
+    {
+        const imaging::UpdateLock oneRepaint(face);
+        face.clearAll();
+        // A file that cannot be read leaves the cleared, empty face: the operator sees no card.
+        files.LoadFromFile(face, file);
+        face.layer(0).locked = true;
+    }
+    showNewFace(view);
+}
+
+QImage faceAsShown(const LayeredImage &face)
+{
+    QImage shown;
+    if (face.layerCount() == 1) {
+        shown = face.layer(0).bitmap();
+    } else {
+        // Flattened in a copy of the layers, which share the view's pixels: the
+        // stamp stays a layer of its own on screen.
+        LayeredImage merged;
+        merged.replaceLayers(face.layers());
+        if (!merged.mergeAllAlpha())
+            return QImage();
+        shown = merged.layer(0).bitmap();
+    }
+    // Only a resolution that differs is written into the picture, which would
+    // otherwise be copied for nothing.
+    const int x = dotsPerMetre(face.dpiX());
+    const int y = dotsPerMetre(face.dpiY());
+    if (shown.dotsPerMeterX() != x)
+        shown.setDotsPerMeterX(x);
+    if (shown.dotsPerMeterY() != y)
+        shown.setDotsPerMeterY(y);
+    return shown;
+}
+
+void saveFace(QWidget *parent, const LayeredImage &face, imagefile::ImageFileIO &files)
+{
+    if (!holdsFace(face))
+        return;
+    const QString file = dialogs().saveFileName(parent, QStringLiteral("Save Photo/Image"),
+                                                imagefile::saveDialogFilter(), kSaveFolderKey);
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!files.SaveToFile(faceAsShown(face), file, &error))
+        dialogs().message(parent, QStringLiteral("The picture was not saved to %1.\r%2").arg(file, error));
+}
+
+void runFaceEffect(QWidget *parent, LayeredImage &face, effects::EffectPage page)
+{
+    if (!holdsFace(face))
+        return;
+    const imaging::UpdateLock oneRepaint(face);
+    // The card is worked on, not the stamp, which stays current for dragging.
+    // A selection is only ever drawn on the card.
+    const int current = face.currentLayerIndex();
+    if (page != effects::peContrast || current != 0)
+        face.deselect();
+    face.setCurrentLayer(0);
+    const auto backToCurrent = qScopeGuard([&face, current] { face.setCurrentLayer(current); });
+    effects::runEffectDialog(parent, face, page);
+}
+
+void stampColorCopy(LayeredImage &face)
+{
+    textlayer::applyTextLayerRule(face, kColourCopyText, textlayer::TextOrientation::Vertical);
+}
+
+void showStamp(views::ImageView &view, bool &stamped)
+{
+    stamped = true;
+    // From now on the mouse drags the stamp; it no longer draws a selection.
+    view.setMouseInteractions({});
+    view.setLayerInteractions(views::mlMoveLayers);
+}
+
+} // namespace tess::scancapture
