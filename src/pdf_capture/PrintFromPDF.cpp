@@ -487,20 +487,7 @@ void TfrmPrintFromPDF::resizeEvent(QResizeEvent *event)
 
 void TfrmPrintFromPDF::FormResize()
 {
-    // The operator sees one program: minimising this window puts every window
-    // of it away, and bringing this one back brings them all back. Only a
-    // change of this window's own state counts, so that windows answering
-    // each other's state changes cannot set each other off for ever.
-    const bool minimised = isMinimized();
-    if (minimised == m_minimised)
-        return;
-    m_minimised = minimised;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window == this || !window->isVisible() || window->isMinimized() == minimised)
-            continue;
-        window->setWindowState(minimised ? window->windowState() | Qt::WindowMinimized
-                                         : window->windowState() & ~Qt::WindowMinimized);
-    }
+    m_minimise.follow(*this);
 }
 
 void TfrmPrintFromPDF::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "pdf_capture/CardRect.h"
 #include "platform/widgets/AnchorLayout.h"
+#include "platform/widgets/ProgramMinimise.h"
 
 #include <QColor>
 #include <QDialog>
@@ -203,7 +204,7 @@ private:
     QPrinter PrinterSetupDialog1{QPrinter::HighResolution};
 
     widgets::AnchorLayout *m_layout = nullptr;
-    bool m_minimised = false; ///< as FormResize last saw the window
+    widgets::ProgramMinimise m_minimise;
 
     // --- Top row ---
     QLabel *lblTitle = nullptr;
