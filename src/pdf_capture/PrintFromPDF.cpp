@@ -11,6 +11,7 @@
 #include "platform/views/VectorView.h"
 #include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/SpeedButton.h"
+#include "platform/widgets/TextColour.h"
 #include "printing/PrintTarget.h"
 
 #include <QApplication>
@@ -46,13 +47,6 @@ constexpr int kBoxOutlineWidth = 2;
 constexpr int kBoxPickDistance = 20; ///< screen pixels
 
 const QUrl kIdentityAuthoritySite(QStringLiteral("https://myaadhaar.uidai.gov.in/"));
-
-void setTextColour(QWidget &widget, const QColor &colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
 
 void setButtonFaceBackground(views::ImageView &view)
 {
@@ -214,7 +208,7 @@ void TfrmPrintFromPDF::createLabels()
         if (spec.fontPixels > 0)
             label->setFont(app::tahoma(spec.fontPixels, spec.bold));
         if (spec.colour.isValid())
-            setTextColour(*label, spec.colour);
+            widgets::setTextColour(*label, spec.colour);
         this->*spec.member = label;
         if (!spec.anchors) {
             label->hide();
