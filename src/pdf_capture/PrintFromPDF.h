@@ -12,7 +12,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <span>
 
 class QComboBox;
@@ -33,7 +32,6 @@ struct PageSource;
 } // namespace pdfcapture
 namespace printing {
 struct CardSources;
-struct PrintOutcome;
 enum class PrintTarget;
 } // namespace printing
 namespace views {
@@ -54,7 +52,8 @@ class SpeedButton;
 // PrintFromPDFOpen.cpp (opening, crop boxes, extraction), PrintFromPDFTools.cpp
 // (mouse tools, adjustments, pasted regions, the mobile number),
 // PrintFromPDFSheetRows.cpp (the sheet rows), PrintFromPDFPrint.cpp
-// (printing) and PrintFromPDFClone.cpp (the editor window on the front); what they compute lives in plain classes beside the window.
+// (printing) and PrintFromPDFClone.cpp (the editor window on the front); what
+// they compute lives in plain classes beside the window.
 class TfrmPrintFromPDF : public QDialog
 {
     Q_OBJECT
@@ -189,7 +188,6 @@ private:
     void btnPrintOnRozovaFormatClick();
     void printTarget(printing::PrintTarget target);
     printing::CardSources printSources();
-    void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);
 
     // --- Data ---
     QString AppPath;       ///< the application folder, with its trailing delimiter
