@@ -24,7 +24,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -162,10 +161,7 @@ void BM_A4SheetFromPrint(benchmark::State &state)
 // onto a white A4 page at 300 ppi, written as a PNG.
 void BM_ImageMagickA4Sheet(benchmark::State &state)
 {
-    QString tool;
-    for (const char *name : {"magick", "convert-im6.q16", "convert"})
-        if (tool.isEmpty())
-            tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    const QString tool = benchdoc::imageMagick();
     imaging::LayeredImage sheet;
     QTemporaryDir dir;
     if (tool.isEmpty() || !dir.isValid() || !imaging::loadPsdLayers(sheet, QStringLiteral(TESS_APP_DIR "/df001.dat"))) {

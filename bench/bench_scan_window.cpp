@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -90,10 +89,7 @@ void BM_SaveStampedFace(benchmark::State &state)
 // writing the PNG; a whole process, as an operator would run it.
 void BM_ImageMagickStampedFace(benchmark::State &state)
 {
-    QString tool;
-    for (const char *name : {"magick", "convert-im6.q16", "convert"})
-        if (tool.isEmpty() && !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
-            tool = QString::fromLatin1(name);
+    const QString tool = benchdoc::imageMagick();
     Bench bench;
     const QString card = bench.out.filePath(QStringLiteral("card.ppm"));
     const QString stamp = bench.out.filePath(QStringLiteral("stamp.png"));
