@@ -8,7 +8,7 @@
 // finished PDF, against ImageMagick composing the same ten cards onto an A4 page
 // at the same slots and writing it as a PNG, which a print command takes as it
 // is (Debian's ImageMagick is not allowed to write PDF files).
-#include "PdftoppmReference.h"
+#include "OffscreenDesktop.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
@@ -19,7 +19,6 @@
 #include "printing/TemplateList.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QPageLayout>
 #include <QPrinter>
@@ -265,16 +264,6 @@ BENCHMARK(BM_A4SheetPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // QPrinter needs an application object; nothing is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdoc::RatioReporter reporter("BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet",
-                                     "A4 sheet from &Print to PDF / ImageMagick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchdoc::runWithApplication(
+        argc, argv, {"BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet", "A4 sheet from &Print to PDF / ImageMagick"});
 }

@@ -2,7 +2,7 @@
 // stamp composited onto a card scanned at 300 dpi in a copy of the layers, the
 // picture written as a PNG file. Against ImageMagick composing the same stamp
 // onto the same card and writing the same PNG. The stamp itself is timed too.
-#include "PdftoppmReference.h"
+#include "OffscreenDesktop.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/views/ImageView.h"
@@ -10,7 +10,6 @@
 #include "scan_capture/ScanAndPrint.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -122,15 +121,7 @@ BENCHMARK(BM_Stamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdoc::RatioReporter reporter("BM_SaveStampedFace", "BM_ImageMagickStampedFace",
-                                     "Save Image... of a stamped face as PNG / ImageMagick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchdoc::runWithApplication(argc, argv,
+                                        {"BM_SaveStampedFace", "BM_ImageMagickStampedFace",
+                                         "Save Image... of a stamped face as PNG / ImageMagick"});
 }
