@@ -1,5 +1,6 @@
 #include "OffscreenDesktop.h"
 
+#include <QApplication>
 #include <QFile>
 
 namespace benchdoc {
@@ -19,6 +20,20 @@ bool useOffscreenDesktop(const QString &folder, QSize size)
         return false;
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     return true;
+}
+
+int runWithApplication(int argc, char **argv, const RatioReporter::Pair &ratio)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter({ratio});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace benchdoc

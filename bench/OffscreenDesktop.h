@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PdftoppmReference.h"
+
 #include <QSize>
 #include <QString>
 
@@ -10,5 +12,11 @@ namespace benchdoc {
 // Leaves a platform chosen through QT_QPA_PLATFORM alone. Call before the
 // application object is made.
 bool useOffscreenDesktop(const QString &folder, QSize size);
+
+// A benchmark program's main for window code (printing needs an application
+// object too): a QApplication on Qt's offscreen platform unless QT_QPA_PLATFORM
+// names another, the benchmarks the command line names, and the ratio line of
+// `ratio` after the console output. Its exit code.
+int runWithApplication(int argc, char **argv, const RatioReporter::Pair &ratio);
 
 } // namespace benchdoc

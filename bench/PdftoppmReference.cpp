@@ -76,6 +76,14 @@ void runMutoolPage1(benchmark::State &state, const QString &pdf)
                                               QStringLiteral("1")});
 }
 
+QString imageMagick()
+{
+    for (const char *name : {"magick", "convert-im6.q16", "convert"})
+        if (const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(name)); !tool.isEmpty())
+            return tool;
+    return QString();
+}
+
 std::vector<char *> withInterleavedRepetitions(int argc, char **argv, int repetitions)
 {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";

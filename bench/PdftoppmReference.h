@@ -20,6 +20,9 @@ namespace benchdoc {
 void runTool(benchmark::State &state, const QString &program, const QStringList &arguments);
 void runPdftoppmPage1(benchmark::State &state, const QString &pdf);
 void runMutoolPage1(benchmark::State &state, const QString &pdf);
+// ImageMagick's command, "magick" or an older release's "convert"; empty when
+// it is not installed.
+QString imageMagick();
 
 // Resident memory of this process, for a peak over a stretch of work.
 class PeakMemory

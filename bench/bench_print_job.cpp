@@ -8,7 +8,7 @@
 // finished PDF, against ImageMagick composing the same ten cards onto an A4 page
 // at the same slots and writing it as a PNG, which a print command takes as it
 // is (Debian's ImageMagick is not allowed to write PDF files).
-#include "PdftoppmReference.h"
+#include "OffscreenDesktop.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
@@ -19,12 +19,10 @@
 #include "printing/TemplateList.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -162,10 +160,7 @@ void BM_A4SheetFromPrint(benchmark::State &state)
 // onto a white A4 page at 300 ppi, written as a PNG.
 void BM_ImageMagickA4Sheet(benchmark::State &state)
 {
-    QString tool;
-    for (const char *name : {"magick", "convert-im6.q16", "convert"})
-        if (tool.isEmpty())
-            tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    const QString tool = benchdoc::imageMagick();
     imaging::LayeredImage sheet;
     QTemporaryDir dir;
     if (tool.isEmpty() || !dir.isValid() || !imaging::loadPsdLayers(sheet, QStringLiteral(TESS_APP_DIR "/df001.dat"))) {
@@ -269,16 +264,6 @@ BENCHMARK(BM_A4SheetPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // QPrinter needs an application object; nothing is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdoc::RatioReporter reporter("BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet",
-                                     "A4 sheet from &Print to PDF / ImageMagick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchdoc::runWithApplication(
+        argc, argv, {"BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet", "A4 sheet from &Print to PDF / ImageMagick"});
 }

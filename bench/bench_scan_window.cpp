@@ -2,7 +2,7 @@
 // stamp composited onto a card scanned at 300 dpi in a copy of the layers, the
 // picture written as a PNG file. Against ImageMagick composing the same stamp
 // onto the same card and writing the same PNG. The stamp itself is timed too.
-#include "PdftoppmReference.h"
+#include "OffscreenDesktop.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 #include "platform/views/ImageView.h"
@@ -10,8 +10,6 @@
 #include "scan_capture/ScanAndPrint.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -90,10 +88,7 @@ void BM_SaveStampedFace(benchmark::State &state)
 // writing the PNG; a whole process, as an operator would run it.
 void BM_ImageMagickStampedFace(benchmark::State &state)
 {
-    QString tool;
-    for (const char *name : {"magick", "convert-im6.q16", "convert"})
-        if (tool.isEmpty() && !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
-            tool = QString::fromLatin1(name);
+    const QString tool = benchdoc::imageMagick();
     Bench bench;
     const QString card = bench.out.filePath(QStringLiteral("card.ppm"));
     const QString stamp = bench.out.filePath(QStringLiteral("stamp.png"));
@@ -126,15 +121,7 @@ BENCHMARK(BM_Stamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchdoc::RatioReporter reporter("BM_SaveStampedFace", "BM_ImageMagickStampedFace",
-                                     "Save Image... of a stamped face as PNG / ImageMagick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchdoc::runWithApplication(argc, argv,
+                                        {"BM_SaveStampedFace", "BM_ImageMagickStampedFace",
+                                         "Save Image... of a stamped face as PNG / ImageMagick"});
 }

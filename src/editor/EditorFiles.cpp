@@ -1,5 +1,6 @@
 #include "editor/EditorFiles.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
 
 #include <QBuffer>
@@ -11,6 +12,19 @@
 #include <filesystem>
 
 namespace tess::editor {
+
+namespace {
+
+// Every picture format that can be read.
+QString pictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
 
 QString findFileIgnoringCase(const QString &folder, const QString &name)
 {
@@ -37,12 +51,9 @@ bool loadByExtension(imaging::LayeredImage &image, const QString &path)
     return true;
 }
 
-QString pictureFilter()
+QString askPictureFile(QWidget *parent)
 {
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+    return dialogs().openFileName(parent, QString(), pictureFilter(), QStringLiteral("EditorPicture"));
 }
 
 QByteArray encodeJpeg(const QImage &picture)

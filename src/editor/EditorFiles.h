@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 namespace tess::imaging {
 class LayeredImage;
 }
@@ -19,12 +21,10 @@ QString findFileIgnoringCase(const QString &folder, const QString &name);
 // the file's extension; false (and the layer untouched) when it cannot be read.
 bool loadByExtension(imaging::LayeredImage &image, const QString &path);
 
-// The filter of the editor's open-picture dialog: every picture format that
-// can be read.
-QString pictureFilter();
-// The one open-picture dialog of the window serves every loading button, so
-// they all start in the folder a picture was last taken from.
-inline const QString kPictureFolderKey = QStringLiteral("EditorPicture");
+// The editor's open-picture dialog, offering every picture format that can be
+// read. The one dialog serves every loading button, so they all start in the
+// folder a picture was last taken from. Empty when cancelled.
+QString askPictureFile(QWidget *parent);
 
 // The picture encoded as JPEG, as "Merge All" weighs it.
 QByteArray encodeJpeg(const QImage &picture);

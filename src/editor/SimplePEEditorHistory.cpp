@@ -161,7 +161,7 @@ void TSimple_PE_Editor::btnSaveAndCloseClick()
 
 void TSimple_PE_Editor::Button_NewBackgroundFomFileClick()
 {
-    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter(), editor::kPictureFolderKey);
+    const QString file = editor::askPictureFile(this);
     if (file.isEmpty())
         return;
     if (editor::loadByExtension(ImageEnView1->image(), file))

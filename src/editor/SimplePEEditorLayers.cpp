@@ -122,7 +122,7 @@ void TSimple_PE_Editor::Button_NewLayerFromFileClick()
 {
     if (PE_MANAGER->IsRunning())
         return;
-    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter(), editor::kPictureFolderKey);
+    const QString file = editor::askPictureFile(this);
     if (file.isEmpty())
         return;
     addLayerOnTop();
@@ -187,7 +187,7 @@ void TSimple_PE_Editor::ImageEnView2Paint(QPainter &painter)
 
 void TSimple_PE_Editor::Button_LoadCloneSourceClick()
 {
-    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter(), editor::kPictureFolderKey);
+    const QString file = editor::askPictureFile(this);
     if (file.isEmpty())
         return;
     if (editor::loadByExtension(ImageEnView2->image(), file))

@@ -274,7 +274,7 @@ void TSimple_PE_Editor::RadioGroup_BrushKindClick()
 
 void TSimple_PE_Editor::btn_LoadBrushClick()
 {
-    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter(), editor::kPictureFolderKey);
+    const QString file = editor::askPictureFile(this);
     if (!file.isEmpty() && editor::loadByExtension(ImageEnView3->image(), file))
         ImageEnView3->fit();
 }
@@ -311,7 +311,7 @@ void TSimple_PE_Editor::Button_ResetSessionClick()
 
 void TSimple_PE_Editor::Button5Click()
 {
-    const QString file = dialogs().openFileName(this, QString(), editor::pictureFilter(), editor::kPictureFolderKey);
+    const QString file = editor::askPictureFile(this);
     if (!file.isEmpty() && editor::loadByExtension(ImageEnView4->image(), file))
         ImageEnView4->fit();
     SetTextureBitmap(ImageEnView4->image().currentLayer().bitmap());

@@ -11,6 +11,7 @@
 #include "platform/views/VectorView.h"
 #include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/SpeedButton.h"
+#include "platform/widgets/TextColour.h"
 #include "printing/PrintTarget.h"
 
 #include <QApplication>
@@ -46,13 +47,6 @@ constexpr int kBoxOutlineWidth = 2;
 constexpr int kBoxPickDistance = 20; ///< screen pixels
 
 const QUrl kIdentityAuthoritySite(QStringLiteral("https://myaadhaar.uidai.gov.in/"));
-
-void setTextColour(QWidget &widget, const QColor &colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
 
 void setButtonFaceBackground(views::ImageView &view)
 {
@@ -214,7 +208,7 @@ void TfrmPrintFromPDF::createLabels()
         if (spec.fontPixels > 0)
             label->setFont(app::tahoma(spec.fontPixels, spec.bold));
         if (spec.colour.isValid())
-            setTextColour(*label, spec.colour);
+            widgets::setTextColour(*label, spec.colour);
         this->*spec.member = label;
         if (!spec.anchors) {
             label->hide();
@@ -487,20 +481,7 @@ void TfrmPrintFromPDF::resizeEvent(QResizeEvent *event)
 
 void TfrmPrintFromPDF::FormResize()
 {
-    // The operator sees one program: minimising this window puts every window
-    // of it away, and bringing this one back brings them all back. Only a
-    // change of this window's own state counts, so that windows answering
-    // each other's state changes cannot set each other off for ever.
-    const bool minimised = isMinimized();
-    if (minimised == m_minimised)
-        return;
-    m_minimised = minimised;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window == this || !window->isVisible() || window->isMinimized() == minimised)
-            continue;
-        window->setWindowState(minimised ? window->windowState() | Qt::WindowMinimized
-                                         : window->windowState() & ~Qt::WindowMinimized);
-    }
+    m_minimise.follow(*this);
 }
 
 void TfrmPrintFromPDF::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "pdf_capture/CardRect.h"
 #include "platform/widgets/AnchorLayout.h"
+#include "platform/widgets/ProgramMinimise.h"
 
 #include <QColor>
 #include <QDialog>
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <span>
 
 class QComboBox;
@@ -32,7 +32,6 @@ struct PageSource;
 } // namespace pdfcapture
 namespace printing {
 struct CardSources;
-struct PrintOutcome;
 enum class PrintTarget;
 } // namespace printing
 namespace views {
@@ -53,7 +52,8 @@ class SpeedButton;
 // PrintFromPDFOpen.cpp (opening, crop boxes, extraction), PrintFromPDFTools.cpp
 // (mouse tools, adjustments, pasted regions, the mobile number),
 // PrintFromPDFSheetRows.cpp (the sheet rows), PrintFromPDFPrint.cpp
-// (printing) and PrintFromPDFClone.cpp (the editor window on the front); what they compute lives in plain classes beside the window.
+// (printing) and PrintFromPDFClone.cpp (the editor window on the front); what
+// they compute lives in plain classes beside the window.
 class TfrmPrintFromPDF : public QDialog
 {
     Q_OBJECT
@@ -188,7 +188,6 @@ private:
     void btnPrintOnRozovaFormatClick();
     void printTarget(printing::PrintTarget target);
     printing::CardSources printSources();
-    void reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome);
 
     // --- Data ---
     QString AppPath;       ///< the application folder, with its trailing delimiter
@@ -203,7 +202,7 @@ private:
     QPrinter PrinterSetupDialog1{QPrinter::HighResolution};
 
     widgets::AnchorLayout *m_layout = nullptr;
-    bool m_minimised = false; ///< as FormResize last saw the window
+    widgets::ProgramMinimise m_minimise;
 
     // --- Top row ---
     QLabel *lblTitle = nullptr;

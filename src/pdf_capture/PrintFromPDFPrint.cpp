@@ -19,20 +19,15 @@ printing::CardSources TfrmPrintFromPDF::printSources()
     return sources;
 }
 
-void TfrmPrintFromPDF::reportPrintFailure(const std::optional<printing::PrintOutcome> &outcome)
-{
-    printing::reportPrintFailure(this, outcome);
-}
-
 void TfrmPrintFromPDF::btnPrintClick()
 {
-    reportPrintFailure(printing::pdfPrintClick(printSources(), PrintTo));
+    printing::reportPrintFailure(this, printing::pdfPrintClick(printSources(), PrintTo));
 }
 
 // A target's routine: the road "&Print" takes once the operator has chosen it.
 void TfrmPrintFromPDF::printTarget(PrintTarget target)
 {
-    reportPrintFailure(printing::runPrintTarget(target, printSources()));
+    printing::reportPrintFailure(this, printing::runPrintTarget(target, printSources()));
 }
 
 void TfrmPrintFromPDF::btnPrintFrontCanonClick()

@@ -5,13 +5,12 @@
 #include "platform/imagefile/ImageFileIO.h"
 #include "platform/imagefile/ImageFormats.h"
 #include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/Resolution.h"
 #include "platform/scanner/Acquisition.h"
 #include "platform/textlayer/TextLayer.h"
 #include "platform/views/ImageView.h"
 
 #include <QScopeGuard>
-
-#include <cmath>
 
 namespace tess::scancapture {
 
@@ -22,13 +21,6 @@ namespace {
 // Each dialog starts in the folder it was last used in.
 const QString kOpenFolderKey = QStringLiteral("ScanOpenImage");
 const QString kSaveFolderKey = QStringLiteral("ScanSaveImage");
-
-constexpr double kMetresPerInch = 0.0254;
-
-int dotsPerMetre(double dpi)
-{
-    return int(std::lround(dpi / kMetresPerInch));
-}
 
 // The picture replaces the whole view, as a freshly cleared view holding it.
 void becomeFace(LayeredImage &face, const LayeredImage &scanned)
@@ -103,8 +95,8 @@ QImage faceAsShown(const LayeredImage &face)
     }
     // Only a resolution that differs is written into the picture, which would
     // otherwise be copied for nothing.
-    const int x = dotsPerMetre(face.dpiX());
-    const int y = dotsPerMetre(face.dpiY());
+    const int x = imaging::dotsPerMetre(face.dpiX());
+    const int y = imaging::dotsPerMetre(face.dpiY());
     if (shown.dotsPerMeterX() != x)
         shown.setDotsPerMeterX(x);
     if (shown.dotsPerMeterY() != y)

@@ -3,6 +3,7 @@
 #include "platform/app/Fonts.h"
 #include "platform/views/ImageView.h"
 #include "platform/widgets/SpeedButton.h"
+#include "platform/widgets/TextColour.h"
 #include "scan_capture/ScanWindowPictures.h"
 
 #include <QApplication>
@@ -23,19 +24,12 @@ constexpr QSize kDesignClient(894, 605);
 constexpr int kFontPixels = 11;
 const QColor kMaroon(128, 0, 0);
 
-void setTextColour(QWidget &widget, const QColor &colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pixels, const QColor &colour)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(app::tahoma(pixels, true));
-    setTextColour(*label, colour);
+    widgets::setTextColour(*label, colour);
     return label;
 }
 

@@ -81,6 +81,13 @@ tess::imaging::Layer cornerStamp()
     return tess::imaging::Layer(stamp);
 }
 
+QImage onePixel(QRgb colour)
+{
+    QImage pixel(1, 1, tess::imaging::kOpaqueFormat);
+    pixel.setPixel(0, 0, colour);
+    return pixel;
+}
+
 void loadSheetRow(tess::imaging::LayeredImage &row)
 {
     QImage background(2105, 685, tess::imaging::kOpaqueFormat);

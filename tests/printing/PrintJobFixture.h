@@ -53,6 +53,12 @@ QImage quarterCard(QSize size, const Quarters &card);
 constexpr QRgb kStamp = qRgb(255, 0, 255);
 tess::imaging::Layer cornerStamp();
 
+// Stands in for an empty card view's blank pixel; coloured so that its stretch
+// over a slot shows against the template's own white card.
+constexpr QRgb kBlankPixel = qRgb(90, 0, 160);
+// A picture of one pixel in `colour`.
+QImage onePixel(QRgb colour);
+
 // The pictures a sheet row holds in its slots before a card is set there, as the
 // sheet-row layout gives them, told apart from each other and from the cards.
 inline const Quarters kLeftPlaceholder{qRgb(250, 170, 170), qRgb(170, 250, 170), qRgb(170, 170, 250),

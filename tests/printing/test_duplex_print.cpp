@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kCode = 7;
 const QString kTemplate = QStringLiteral("tdp1001.dat");
-constexpr QRgb kBlankPixel = qRgb(90, 0, 160);
 
 PrintingWindow windowNamed(const QString &name)
 {
@@ -72,13 +71,10 @@ void TestDuplexPrint::printsFrontThenBack()
     QFETCH(bool, frontBlank);
 
     // Stamped, but for a front never filled, which a stamp would cover whole.
-    if (frontBlank) {
-        QImage pixel(1, 1, imaging::kOpaqueFormat);
-        pixel.setPixel(0, 0, kBlankPixel);
-        m_t->front.currentLayer().setBitmap(pixel);
-    } else {
+    if (frontBlank)
+        m_t->front.currentLayer().setBitmap(onePixel(kBlankPixel));
+    else
         m_t->front.addLayer(cornerStamp());
-    }
     m_t->back.addLayer(cornerStamp());
     const QSize frontSize = m_t->front.layer(0).bitmap().size();
     const QString pdf = m_t->outFile(QStringLiteral("duplex.pdf"));

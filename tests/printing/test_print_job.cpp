@@ -22,10 +22,6 @@ using Status = PrintOutcome::Status;
 
 namespace {
 
-// Stands in for an empty card view's blank pixel; coloured so that its stretch
-// over a slot shows against the template's own white card.
-constexpr QRgb kBlankPixel = qRgb(90, 0, 160);
-
 const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLiteral("cspf001b.dat"),
                              QStringLiteral("psl800.dat"), QStringLiteral("psl8001.dat"),
                              QStringLiteral("df001.dat"), QStringLiteral("df001Old.dat")};
@@ -33,13 +29,6 @@ const QStringList kTemplates{QStringLiteral("cspf001.dat"), QStringLiteral("cspf
 const targetvalues::Routine &pdfRoutine(int code)
 {
     return targetvalues::target(code).pdf;
-}
-
-QImage onePixel(QRgb colour)
-{
-    QImage pixel(1, 1, imaging::kOpaqueFormat);
-    pixel.setPixel(0, 0, colour);
-    return pixel;
 }
 
 // A selection pasted onto a card as a layer of its own, as "Add Selected =>" does.

@@ -2,14 +2,9 @@
 
 #include "platform/imagefile/ImageFiles.h"
 #include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/Resolution.h"
 
 namespace tess::imagefile {
-
-namespace {
-
-constexpr double kMetresPerInch = 0.0254;
-
-} // namespace
 
 bool ImageFileIO::LoadFromFile(imaging::LayeredImage &image, const QString &path, QString *error)
 {
@@ -21,7 +16,8 @@ bool ImageFileIO::LoadFromFile(imaging::LayeredImage &image, const QString &path
     }
     m_lastFormat = read.format;
     if (read.image.dotsPerMeterX() > 0 && read.image.dotsPerMeterY() > 0)
-        image.setDpi(read.image.dotsPerMeterX() * kMetresPerInch, read.image.dotsPerMeterY() * kMetresPerInch);
+        image.setDpi(imaging::dpiOfDotsPerMetre(read.image.dotsPerMeterX()),
+                     imaging::dpiOfDotsPerMetre(read.image.dotsPerMeterY()));
     image.currentLayer().setBitmap(std::move(read.image));
     image.notifyChanged();
     return true;

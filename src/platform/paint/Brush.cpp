@@ -1,5 +1,7 @@
 #include "platform/paint/Brush.h"
 
+#include "platform/paint/Compose.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,12 +26,6 @@ const std::array<uint16_t, 64 * 64> &noiseBlock()
         return b;
     }();
     return block;
-}
-
-inline uint8_t div255(uint32_t v)
-{
-    v += 128;
-    return uint8_t((v + (v >> 8)) >> 8);
 }
 
 } // namespace
@@ -90,7 +86,7 @@ void BrushShape::setPicture(const QImage &picture, int radius)
     for (int y = 0; y < m_maskSide; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(scaled.constScanLine(y));
         for (int x = 0; x < m_maskSide; ++x)
-            m_mask[size_t(y * m_maskSide + x)] = div255(uint32_t(255 - qGray(line[x])) * uint32_t(qAlpha(line[x])));
+            m_mask[size_t(y * m_maskSide + x)] = uint8_t(compose::div255(uint32_t(255 - qGray(line[x])) * uint32_t(qAlpha(line[x]))));
     }
     m_turned = m_mask;
     m_angle = 0.0;
@@ -223,7 +219,7 @@ bool BrushShape::pictureRow(QPointF centre, int y, int strength, int clipLeft, i
         return false;
     const uint8_t *line = &m_turned[size_t((y - box.top()) * m_maskSide)];
     for (int x = x0; x < x1; ++x)
-        alpha[x - x0] = div255(uint32_t(line[x - box.left()]) * uint32_t(strength));
+        alpha[x - x0] = uint8_t(compose::div255(uint32_t(line[x - box.left()]) * uint32_t(strength)));
     return true;
 }
 

@@ -7,6 +7,12 @@ namespace tess::paint::compose {
 
 namespace {
 
+// One channel moved from `from` toward `to` by a (0..255).
+inline int mix(uint32_t from, uint32_t to, uint32_t a)
+{
+    return int(div255(from * (255 - a) + to * a));
+}
+
 inline int screen(int b, int s)
 {
     return b + s - int(div255(uint32_t(b * s)));
@@ -123,17 +129,13 @@ QRgb mixPixel(QRgb base, QRgb paint, uint32_t a, bool alphaEdit)
     channels(paint, s);
     B::apply(b, s, blended);
     if ((ab & as) == 255)
-        return qRgb(int(div255(uint32_t(b[0]) * (255 - a) + uint32_t(blended[0]) * a)),
-                    int(div255(uint32_t(b[1]) * (255 - a) + uint32_t(blended[1]) * a)),
-                    int(div255(uint32_t(b[2]) * (255 - a) + uint32_t(blended[2]) * a)));
+        return qRgb(mix(b[0], blended[0], a), mix(b[1], blended[1], a), mix(b[2], blended[2], a));
     if (ab != 255) // W3C: over a transparent picture the paint shows as it is
         for (int c = 0; c < 3; ++c)
             blended[c] = int(div255((255 - ab) * uint32_t(s[c]) + ab * uint32_t(blended[c])));
     if (!alphaEdit) {
         const uint32_t w = div255(a * as);
-        return qRgba(int(div255(uint32_t(b[0]) * (255 - w) + uint32_t(blended[0]) * w)),
-                     int(div255(uint32_t(b[1]) * (255 - w) + uint32_t(blended[1]) * w)),
-                     int(div255(uint32_t(b[2]) * (255 - w) + uint32_t(blended[2]) * w)), int(ab));
+        return qRgba(mix(b[0], blended[0], w), mix(b[1], blended[1], w), mix(b[2], blended[2], w), int(ab));
     }
     const uint32_t wb = ab * (255 - a);
     const uint32_t wp = as * a;
@@ -224,11 +226,8 @@ void alphaRun(bool restore, const Run &run)
 
 QRgb lerpPixel(QRgb from, QRgb target, uint32_t a)
 {
-    const uint32_t na = 255 - a;
-    return qRgba(int(div255(uint32_t(qRed(from)) * na + uint32_t(qRed(target)) * a)),
-                 int(div255(uint32_t(qGreen(from)) * na + uint32_t(qGreen(target)) * a)),
-                 int(div255(uint32_t(qBlue(from)) * na + uint32_t(qBlue(target)) * a)),
-                 int(div255(uint32_t(qAlpha(from)) * na + uint32_t(qAlpha(target)) * a)));
+    return qRgba(mix(qRed(from), qRed(target), a), mix(qGreen(from), qGreen(target), a),
+                 mix(qBlue(from), qBlue(target), a), mix(qAlpha(from), qAlpha(target), a));
 }
 
 } // namespace tess::paint::compose

@@ -36,7 +36,7 @@ void PaintSurface::copyFromBase(QRgb *tile, int tx, int ty) const
 {
     const QRect part = TileGrid<QRgb>::tileRect(tx, ty) & QRect(QPoint(0, 0), m_size);
     for (int y = part.top(); y <= part.bottom(); ++y)
-        std::memcpy(tile + (y & kTileMask) * kTileSize, baseRow(part.left(), y), size_t(part.width()) * sizeof(QRgb));
+        std::memcpy(tile + offsetInTile(part.left(), y), baseRow(part.left(), y), size_t(part.width()) * sizeof(QRgb));
 }
 
 QRgb *PaintSurface::workRow(int x, int y)
@@ -47,12 +47,12 @@ QRgb *PaintSurface::workRow(int x, int y)
     QRgb *tile = m_work.obtain(tx, ty, fresh);
     if (fresh)
         copyFromBase(tile, tx, ty);
-    const size_t index = size_t(ty) * size_t(m_work.columns()) + size_t(tx);
+    const size_t index = m_work.tileIndex(tx, ty);
     if (!m_dirtyFlags[index]) {
         m_dirtyFlags[index] = 1;
         m_dirty.push_back(int(index));
     }
-    return tile + (y & kTileMask) * kTileSize + (x & kTileMask);
+    return tile + offsetInTile(x, y);
 }
 
 uint8_t *PaintSurface::coverageRow(int x, int y)
@@ -61,7 +61,7 @@ uint8_t *PaintSurface::coverageRow(int x, int y)
     uint8_t *tile = m_coverage.obtain(x >> kTileShift, y >> kTileShift, fresh);
     if (fresh)
         std::memset(tile, 0, size_t(kTileSize) * kTileSize);
-    return tile + (y & kTileMask) * kTileSize + (x & kTileMask);
+    return tile + offsetInTile(x, y);
 }
 
 const QRgb *PaintSurface::originalRow(int x, int y)
@@ -74,7 +74,7 @@ const QRgb *PaintSurface::originalRow(int x, int y)
     QRgb *tile = m_originals.obtain(tx, ty, fresh);
     if (fresh)
         copyFromBase(tile, tx, ty);
-    return tile + (y & kTileMask) * kTileSize + (x & kTileMask);
+    return tile + offsetInTile(x, y);
 }
 
 const QRgb *PaintSurface::originalSpan(int x, int y, int n) const
@@ -84,7 +84,7 @@ const QRgb *PaintSurface::originalSpan(int x, int y, int n) const
     if ((x >> kTileShift) != ((x + n - 1) >> kTileShift))
         return nullptr;
     if (const QRgb *tile = m_originals.find(x >> kTileShift, y >> kTileShift))
-        return tile + (y & kTileMask) * kTileSize + (x & kTileMask);
+        return tile + offsetInTile(x, y);
     return baseRow(x, y);
 }
 
@@ -92,14 +92,14 @@ QRgb PaintSurface::originalAt(int x, int y) const
 {
     if (m_keepOriginals)
         if (const QRgb *tile = m_originals.find(x >> kTileShift, y >> kTileShift))
-            return tile[(y & kTileMask) * kTileSize + (x & kTileMask)];
+            return tile[offsetInTile(x, y)];
     return *baseRow(x, y);
 }
 
 QRgb PaintSurface::currentAt(int x, int y) const
 {
     if (const QRgb *tile = m_work.find(x >> kTileShift, y >> kTileShift))
-        return tile[(y & kTileMask) * kTileSize + (x & kTileMask)];
+        return tile[offsetInTile(x, y)];
     return *baseRow(x, y);
 }
 

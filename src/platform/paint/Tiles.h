@@ -14,6 +14,12 @@ constexpr int kTileShift = 6;
 constexpr int kTileSize = 1 << kTileShift; ///< pixels along a tile's side
 constexpr int kTileMask = kTileSize - 1;
 
+// Where pixel (x, y) of the picture lies in its tile.
+constexpr int offsetInTile(int x, int y)
+{
+    return (y & kTileMask) * kTileSize + (x & kTileMask);
+}
+
 // A picture's area cut into square tiles, each allocated the first time it is
 // asked for: a stroke pays only for the tiles it touches. Rows of a tile are
 // kTileSize values apart; tiles on the right and bottom edges are full-sized too.
@@ -40,11 +46,13 @@ public:
     size_t allocatedBytes() const { return m_count * sizeof(T) * kTileSize * kTileSize; }
 
     // The tile holding pixel column tx, row ty of tiles; nullptr until allocated.
-    T *find(int tx, int ty) const { return m_tiles[index(tx, ty)].get(); }
+    // Tiles numbered row by row, for whoever keeps something per tile.
+    size_t tileIndex(int tx, int ty) const { return size_t(ty) * size_t(m_columns) + size_t(tx); }
+    T *find(int tx, int ty) const { return m_tiles[tileIndex(tx, ty)].get(); }
     // The tile, allocated (uninitialised) when missing; `fresh` tells which.
     T *obtain(int tx, int ty, bool &fresh)
     {
-        std::unique_ptr<T[]> &slot = m_tiles[index(tx, ty)];
+        std::unique_ptr<T[]> &slot = m_tiles[tileIndex(tx, ty)];
         fresh = !slot;
         if (fresh) {
             slot.reset(new T[size_t(kTileSize) * kTileSize]);
@@ -56,8 +64,6 @@ public:
     static QRect tileRect(int tx, int ty) { return QRect(tx << kTileShift, ty << kTileShift, kTileSize, kTileSize); }
 
 private:
-    size_t index(int tx, int ty) const { return size_t(ty) * size_t(m_columns) + size_t(tx); }
-
     int m_columns = 0;
     int m_rows = 0;
     size_t m_count = 0;

@@ -53,7 +53,7 @@ Warper::Shift Warper::at(int x, int y) const
     if (x < 0 || y < 0 || x >= m_size.width() || y >= m_size.height())
         return {};
     const Shift *tile = m_field.find(x >> kTileShift, y >> kTileShift);
-    return tile ? tile[(y & kTileMask) * kTileSize + (x & kTileMask)] : Shift{};
+    return tile ? tile[offsetInTile(x, y)] : Shift{};
 }
 
 Warper::Shift Warper::fieldAt(double x, double y) const
@@ -78,7 +78,7 @@ QRect Warper::stamp(const StrokeSetup &setup, const BrushShape &brush, int stren
     const int w = area.width();
     m_alpha.resize(size_t(w));
     m_next.assign(size_t(w) * size_t(area.height()), Shift{});
-    std::vector<uint8_t> weight(size_t(w) * size_t(area.height()), 0);
+    m_weight.assign(size_t(w) * size_t(area.height()), 0);
 
     // The new field over the stamp, read wholly from the old one.
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -104,20 +104,20 @@ QRect Warper::stamp(const StrokeSetup &setup, const BrushShape &brush, int stren
             const Shift old = fieldAt(x + dx, y + dy);
             const size_t i = size_t(y - area.top()) * size_t(w) + size_t(x - area.left());
             m_next[i] = {float(old.x + dx), float(old.y + dy)};
-            weight[i] = m_alpha[size_t(x - x0)];
+            m_weight[i] = m_alpha[size_t(x - x0)];
         }
     }
     // Then the field is written and the pixels are sampled through it.
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const size_t i = size_t(y - area.top()) * size_t(w) + size_t(x - area.left());
-            if (!weight[i])
+            if (!m_weight[i])
                 continue;
             bool fresh = false;
             Shift *tile = m_field.obtain(x >> kTileShift, y >> kTileShift, fresh);
             if (fresh)
                 std::fill(tile, tile + kTileSize * kTileSize, Shift{});
-            tile[(y & kTileMask) * kTileSize + (x & kTileMask)] = m_next[i];
+            tile[offsetInTile(x, y)] = m_next[i];
             // A session spanning strokes must keep this tile as it found it first.
             surface.originalRow(x, y);
             *surface.workRow(x, y) = sample(surface, m_size, x + 0.5 + m_next[i].x, y + 0.5 + m_next[i].y);

@@ -48,7 +48,9 @@ private:
     TileGrid<Shift> m_field;
     QSize m_size;
     std::vector<uint8_t> m_alpha;
+    // One stamp's new field and brush weight over its area, kept from stamp to stamp.
     std::vector<Shift> m_next;
+    std::vector<uint8_t> m_weight;
 };
 
 } // namespace tess::paint

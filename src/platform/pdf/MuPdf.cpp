@@ -182,6 +182,21 @@ int guarded(fz_context *ctx, int failed, Call call)
     return answer;
 }
 
+void storeRect(const fz_rect &r, float out[4])
+{
+    out[0] = r.x0;
+    out[1] = r.y0;
+    out[2] = r.x1;
+    out[3] = r.y1;
+}
+
+// An error after which what was drawn or read before it is not kept: no
+// memory, or the caller's stop.
+bool endsTheWork(int error)
+{
+    return error == FZ_ERROR_MEMORY || error == FZ_ERROR_ABORT;
+}
+
 } // namespace
 
 bool needsPassword(fz_context *ctx, fz_document *doc)
@@ -213,11 +228,7 @@ bool page1Bounds(fz_context *ctx, fz_document *doc, float bounds[4])
     fz_try(ctx)
     {
         page = fz_load_page(ctx, doc, 0);
-        const fz_rect r = fz_bound_page(ctx, page);
-        bounds[0] = r.x0;
-        bounds[1] = r.y0;
-        bounds[2] = r.x1;
-        bounds[3] = r.y1;
+        storeRect(fz_bound_page(ctx, page), bounds);
         read = 1;
     }
     fz_always(ctx)
@@ -279,8 +290,7 @@ fz_display_list *recordPage1(fz_context *ctx, fz_document *doc, fz_cookie *cooki
     fz_catch(ctx)
     {
         // As a render does: what was read before a break is kept.
-        const int error = fz_caught(ctx);
-        if (error == FZ_ERROR_MEMORY || error == FZ_ERROR_ABORT) {
+        if (endsTheWork(fz_caught(ctx))) {
             fz_drop_display_list(ctx, list);
             return nullptr;
         }
@@ -299,6 +309,24 @@ namespace {
 fz_matrix deviceMatrix(const Target &target)
 {
     return fz_concat(fz_translate(-target.bounds[0], -target.bounds[1]), fz_scale(target.scale, target.scale));
+}
+
+// The target's pixels, in device pixels.
+fz_rect deviceArea(const Target &target)
+{
+    return fz_make_rect(target.x, target.y, target.x + target.w, target.y + target.h);
+}
+
+// `work` with a clone of `ctx` for the calling thread; false when no clone can be had.
+template<typename Work>
+bool onClone(fz_context *ctx, Work work)
+{
+    fz_context *clone = fz_clone_context(ctx);
+    if (!clone)
+        return false;
+    const bool done = work(clone);
+    fz_drop_context(clone);
+    return done;
 }
 
 // Draws page 1 of `doc`, or `list` when there is one, into the pixels given.
@@ -325,8 +353,7 @@ bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         drawing = 1;
         if (list) {
-            const fz_rect area = fz_make_rect(target.x, target.y, target.x + target.w, target.y + target.h);
-            fz_run_display_list(ctx, list, device, ctm, area, cookie);
+            fz_run_display_list(ctx, list, device, ctm, deviceArea(target), cookie);
         } else {
             page = fz_load_page(ctx, doc, 0);
             fz_run_page(ctx, page, device, ctm, cookie);
@@ -344,15 +371,10 @@ bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target
     {
         // A page that breaks off keeps what was drawn before the break, as
         // every reader shows it; no memory or a stop is a failure.
-        const int error = fz_caught(ctx);
-        rendered = drawing && error != FZ_ERROR_MEMORY && error != FZ_ERROR_ABORT;
+        rendered = drawing && !endsTheWork(fz_caught(ctx));
     }
     return rendered != 0;
 }
-
-} // namespace
-
-namespace {
 
 // Finds the picture that covers the largest part of `area`.
 struct PictureProbe
@@ -385,15 +407,12 @@ bool probePictures(fz_context *ctx, fz_display_list *list, const Target &target,
     {
         probe = fz_new_derived_device(ctx, PictureProbe);
         probe->super.fill_image = probePicture;
-        probe->area = fz_make_rect(target.x, target.y, target.x + target.w, target.y + target.h);
+        probe->area = deviceArea(target);
         probe->largest = 0;
         fz_run_display_list(ctx, list, &probe->super, deviceMatrix(target), probe->area, nullptr);
         fz_close_device(ctx, &probe->super);
         found = probe->largest > 0;
-        picture[0] = probe->picture.x0;
-        picture[1] = probe->picture.y0;
-        picture[2] = probe->picture.x1;
-        picture[3] = probe->picture.y1;
+        storeRect(probe->picture, picture);
     }
     fz_always(ctx)
         fz_drop_device(ctx, probe ? &probe->super : nullptr);
@@ -406,12 +425,7 @@ bool probePictures(fz_context *ctx, fz_display_list *list, const Target &target,
 
 bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4])
 {
-    fz_context *clone = fz_clone_context(ctx);
-    if (!clone)
-        return false;
-    const bool found = probePictures(clone, list, target, picture);
-    fz_drop_context(clone);
-    return found;
+    return onClone(ctx, [&](fz_context *clone) { return probePictures(clone, list, target, picture); });
 }
 
 bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_cookie *cookie)
@@ -421,12 +435,7 @@ bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_coo
 
 bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, fz_cookie *cookie)
 {
-    fz_context *clone = fz_clone_context(ctx);
-    if (!clone)
-        return false;
-    const bool rendered = draw(clone, nullptr, list, target, cookie);
-    fz_drop_context(clone);
-    return rendered;
+    return onClone(ctx, [&](fz_context *clone) { return draw(clone, nullptr, list, target, cookie); });
 }
 
 } // namespace tess::pdf::mupdf

@@ -59,12 +59,14 @@ QList<QList<QRect>> plan(const PageRecording &page, const QList<QRect> &areas)
     return draws;
 }
 
-// Both are 24-bit images of the page's format; `part` lands at `at`.
-void paste(QImage &page, const QImage &part, const QPoint &at)
+// Both are 24-bit images of the page's format; the pixels `part` of `from`
+// land at `at` in `into`.
+void paste(QImage &into, const QImage &from, const QRect &part, const QPoint &at)
 {
     const size_t rowBytes = size_t(part.width()) * 3;
     for (int y = 0; y < part.height(); ++y)
-        std::memcpy(page.scanLine(at.y() + y) + size_t(at.x()) * 3, part.constScanLine(y), rowBytes);
+        std::memcpy(into.scanLine(at.y() + y) + size_t(at.x()) * 3,
+                    from.constScanLine(part.y() + y) + size_t(part.x()) * 3, rowBytes);
 }
 
 } // namespace
@@ -158,37 +160,36 @@ QImage PageRender::cut(const QRect &rect)
     const QRect wanted = rect & QRect(QPoint(0, 0), m_pageSize);
     if (wanted.isEmpty())
         return QImage();
-    if (m_areas.contains(wanted)) {
-        // The area's own bands, or the piece it shares with others, cover it;
-        // those of later areas lie over it.
-        QImage area;
-        bool complete = true;
-        for (const std::unique_ptr<Render> &tile : m_tiles) {
-            const Render &band = done(*tile);
-            const QRect overlap = band.drawn & wanted;
-            if (overlap.isEmpty())
-                continue;
-            complete = complete && !band.image.isNull();
-            if (!complete)
-                break;
-            if (band.drawn == wanted && area.isNull()) {
-                area = band.image;
-                continue;
-            }
-            if (area.isNull())
-                area = newPageImage(wanted.size());
-            // Either may be null when memory runs out; the complete page is then asked.
-            const QImage part = band.image.copy(overlap.translated(-band.drawn.topLeft()));
-            complete = !area.isNull() && !part.isNull();
-            if (!complete)
-                break;
-            paste(area, part, overlap.topLeft() - wanted.topLeft());
-        }
-        if (complete && !area.isNull())
+    // The area's own bands, or the piece it shares with others, cover it;
+    // whatever they cannot give is asked of the complete page.
+    if (m_areas.contains(wanted))
+        if (const QImage area = fromBands(wanted); !area.isNull())
             return area;
-    }
     const QImage whole = page();
     return whole.isNull() ? QImage() : whole.copy(wanted);
+}
+
+QImage PageRender::fromBands(const QRect &wanted)
+{
+    QImage area;
+    for (const std::unique_ptr<Render> &tile : m_tiles) {
+        const Render &band = done(*tile);
+        const QRect overlap = band.drawn & wanted;
+        if (overlap.isEmpty())
+            continue;
+        if (band.image.isNull())
+            return QImage();
+        if (band.drawn == wanted && area.isNull()) {
+            area = band.image;
+            continue;
+        }
+        if (area.isNull())
+            area = newPageImage(wanted.size());
+        if (area.isNull())
+            return QImage();
+        paste(area, band.image, overlap.translated(-band.drawn.topLeft()), overlap.topLeft() - wanted.topLeft());
+    }
+    return area;
 }
 
 QImage PageRender::page()
@@ -198,7 +199,7 @@ QImage PageRender::page()
         if (!m_page->image.isNull()) {
             for (const std::unique_ptr<Render> &tile : m_tiles) {
                 if (const Render &band = done(*tile); !band.image.isNull())
-                    paste(m_page->image, band.image, band.drawn.topLeft());
+                    paste(m_page->image, band.image, band.image.rect(), band.drawn.topLeft());
             }
         }
         m_pageComplete = true;

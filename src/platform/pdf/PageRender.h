@@ -62,6 +62,9 @@ private:
     void start(Render &job, const QList<QFuture<void>> &after);
     // `render` once its thread is done with it.
     static Render &done(Render &render);
+    // The page area `wanted` from the bands that drew over it, later ones over
+    // earlier ones; null when one of them has no picture or memory runs out.
+    QImage fromBands(const QRect &wanted);
 
     QSize m_pageSize;
     QList<QRect> m_areas; ///< in the order they lie over each other

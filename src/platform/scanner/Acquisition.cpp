@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/Resolution.h"
 #include "platform/scanner/SaneDevice.h"
 #include "platform/scanner/ScanDialog.h"
 #include "platform/scanner/ScanOptions.h"
@@ -14,7 +15,6 @@ namespace tess::scanner {
 namespace {
 
 const QString kLastDeviceKey = QStringLiteral("Scanner/LastDevice");
-constexpr double kMetresPerInch = 0.0254;
 
 } // namespace
 
@@ -77,9 +77,7 @@ bool Acquisition::Acquire(QWidget *parent, imaging::LayeredImage &image)
     if (picture.isNull())
         return false;
     if (resolution > 0) {
-        const int dotsPerMetre = int(std::lround(resolution / kMetresPerInch));
-        picture.setDotsPerMeterX(dotsPerMetre);
-        picture.setDotsPerMeterY(dotsPerMetre);
+        imaging::setImageDpi(picture, resolution);
         image.setDpi(resolution, resolution);
     }
     image.currentLayer().setBitmap(std::move(picture));

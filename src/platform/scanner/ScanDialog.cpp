@@ -26,9 +26,6 @@ namespace {
 
 // Pane pixels of the full area per unit of the area options (tenths of a millimetre).
 constexpr double kViewScale = 10.0;
-// A preview this many pixels along the area's longer side is enough to draw on.
-constexpr double kPreviewPixels = 600.0;
-constexpr double kMillimetresPerInch = 25.4;
 
 QString unitSuffix(int unit)
 {
@@ -50,28 +47,6 @@ QDoubleSpinBox *areaSpin(const char *name, QWidget *parent)
     spin->setObjectName(QLatin1String(name));
     spin->setKeyboardTracking(false);
     return spin;
-}
-
-// The value nearest `wanted` that the option's constraint allows, rounding up.
-double allowedNear(const ScanOption &option, double wanted)
-{
-    switch (option.constraint) {
-    case ScanOption::Range: {
-        double value = std::clamp(wanted, option.minimum, option.maximum);
-        if (option.step > 0)
-            value = option.minimum + std::ceil((value - option.minimum) / option.step) * option.step;
-        return std::min(value, option.maximum);
-    }
-    case ScanOption::Numbers: {
-        double best = option.numbers.isEmpty() ? wanted : option.numbers.first();
-        for (double n : option.numbers)
-            if ((best < wanted && n > best) || (n >= wanted && n < best))
-                best = n;
-        return best;
-    }
-    default:
-        return wanted;
-    }
 }
 
 } // namespace
@@ -285,19 +260,6 @@ void ScanDialog::drawArea(const QRect &viewRect)
     refresh();
 }
 
-double ScanDialog::previewResolution() const
-{
-    const ScanOption *resolution = m_options.find(kResolution);
-    if (!resolution)
-        return 0;
-    const ScanOption *left = m_options.find(kLeft);
-    const QRectF limits = m_options.areaLimits();
-    double wanted = 50;
-    if (left && left->unit == SANE_UNIT_MM && !limits.isEmpty())
-        wanted = kPreviewPixels * kMillimetresPerInch / std::max(limits.width(), limits.height());
-    return allowedNear(*resolution, wanted);
-}
-
 // ---- Transfers ----
 
 void ScanDialog::startPreview()
@@ -306,7 +268,7 @@ void ScanDialog::startPreview()
     if (m_options.usable(kPreview))
         m_options.set(kPreview, true);
     if (m_options.usable(kResolution))
-        m_options.set(kResolution, previewResolution());
+        m_options.set(kResolution, m_options.previewResolution());
     m_options.setArea(m_options.areaLimits());
     startTransfer(Transfer::Preview);
 }

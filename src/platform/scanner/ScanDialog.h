@@ -50,10 +50,6 @@ public:
     const QImage &preview() const { return m_preview; }
     bool isTransferring() const { return m_transfer != Transfer::None; }
 
-    // The resolution a preview scans at: low, about 600 pixels along the area's
-    // longer side, as near as the device allows.
-    double previewResolution() const;
-
 public Q_SLOTS:
     void reject() override;
 

@@ -54,6 +54,15 @@ ScanOutcome ended(SaneDevice &device, ScanOutcome::Status status, const QString 
     return outcome;
 }
 
+// The end of a scan that SANE answered otherwise than with good: the
+// operator's cancel, or a failure.
+ScanOutcome endedBy(SaneDevice &device, SANE_Status status)
+{
+    if (status == SANE_STATUS_CANCELLED)
+        return ended(device, ScanOutcome::Cancelled);
+    return ended(device, ScanOutcome::Failed, SaneDevice::statusText(status));
+}
+
 // How far one frame's transfer is, over all the frames the scan will have.
 int percentDone(const FrameParams &frame, int framesDone, qint64 bytesRead)
 {
@@ -80,10 +89,8 @@ ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::ato
         SANE_Parameters parameters{};
         if (status == SANE_STATUS_GOOD)
             status = device.parameters(parameters);
-        if (status == SANE_STATUS_CANCELLED)
-            return ended(device, ScanOutcome::Cancelled);
         if (status != SANE_STATUS_GOOD)
-            return ended(device, ScanOutcome::Failed, SaneDevice::statusText(status));
+            return endedBy(device, status);
         const FrameParams frame = frameParams(parameters);
         if (!frames.beginFrame(frame, &error))
             return ended(device, ScanOutcome::Failed, error);
@@ -94,10 +101,8 @@ ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::ato
             status = device.read(buffer.data(), kReadSize, length);
             if (status == SANE_STATUS_EOF)
                 break;
-            if (status == SANE_STATUS_CANCELLED)
-                return ended(device, ScanOutcome::Cancelled);
             if (status != SANE_STATUS_GOOD)
-                return ended(device, ScanOutcome::Failed, SaneDevice::statusText(status));
+                return endedBy(device, status);
             if (length == 0) { // nothing yet: do not spin
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;

@@ -2,12 +2,17 @@
 
 #include "platform/scanner/SaneDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace tess::scanner {
 
 namespace {
+
+// A preview this many pixels along the area's longer side is enough to draw on.
+constexpr double kPreviewPixels = 600.0;
+constexpr double kMillimetresPerInch = 25.4;
 
 constexpr QLatin1String kDialogOptions[] = {options::kMode, options::kResolution, options::kLeft,
                                             options::kTop, options::kRight, options::kBottom};
@@ -106,6 +111,28 @@ QByteArray encode(const ScanOption &option, const QVariant &value)
     }
     std::memcpy(buffer.data(), &word, sizeof word);
     return buffer;
+}
+
+// The value nearest `wanted` that the option's constraint allows, rounding up.
+double allowedNear(const ScanOption &option, double wanted)
+{
+    switch (option.constraint) {
+    case ScanOption::Range: {
+        double value = std::clamp(wanted, option.minimum, option.maximum);
+        if (option.step > 0)
+            value = option.minimum + std::ceil((value - option.minimum) / option.step) * option.step;
+        return std::min(value, option.maximum);
+    }
+    case ScanOption::Numbers: {
+        double best = option.numbers.isEmpty() ? wanted : option.numbers.first();
+        for (double n : option.numbers)
+            if ((best < wanted && n > best) || (n >= wanted && n < best))
+                best = n;
+        return best;
+    }
+    default:
+        return wanted;
+    }
 }
 
 } // namespace
@@ -264,6 +291,19 @@ void ScanOptions::restore(const QVariantMap &values)
     if (wholeArea)
         setArea(QRectF(QPointF(values.value(options::kLeft).toDouble(), values.value(options::kTop).toDouble()),
                        QPointF(values.value(options::kRight).toDouble(), values.value(options::kBottom).toDouble())));
+}
+
+double ScanOptions::previewResolution() const
+{
+    const ScanOption *resolution = find(options::kResolution);
+    if (!resolution)
+        return 0;
+    const ScanOption *left = find(options::kLeft);
+    const QRectF limits = areaLimits();
+    double wanted = 50;
+    if (left && left->unit == SANE_UNIT_MM && !limits.isEmpty())
+        wanted = kPreviewPixels * kMillimetresPerInch / std::max(limits.width(), limits.height());
+    return allowedNear(*resolution, wanted);
 }
 
 } // namespace tess::scanner

@@ -93,6 +93,11 @@ public:
     QVariantMap dialogValues() const;
     void restore(const QVariantMap &values);
 
+    // The resolution a preview scans at: low, about 600 pixels along the longer
+    // side of the largest area, as near as the device allows; 0 when the device
+    // has no resolution to set.
+    double previewResolution() const;
+
 private:
     SaneDevice &m_device;
     std::vector<ScanOption> m_options;

@@ -3,6 +3,7 @@
 #include "platform/app/Fonts.h"
 #include "platform/app/WaitCursor.h"
 #include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/Resolution.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,15 +18,13 @@ namespace {
 
 // Card views count text in screen pixels at 96 dpi: 14 pt comes out about 19 px high.
 constexpr int kTextDpi = 96;
-constexpr int kDotsPerMeter = int(kTextDpi / 0.0254 + 0.5);
 constexpr int kRightInset = 25;
 constexpr int kTopGap = 5;
 
 QImage blankAt96Dpi(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(kDotsPerMeter);
-    image.setDotsPerMeterY(kDotsPerMeter);
+    imaging::setImageDpi(image, kTextDpi);
     image.fill(Qt::transparent);
     return image;
 }

@@ -246,7 +246,7 @@ void TestScanDialogs::previewThenDrawTheArea()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     // A low-resolution scan of the whole bed (200 x 200 mm): about 600 pixels a side.
-    const double low = dialog.previewResolution();
+    const double low = options.previewResolution();
     QCOMPARE(low, 77.0);
     control<QPushButton>(dialog, "btnPreview")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isTransferring(), 10000);
