@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace tess::paint::compose {
 
@@ -148,7 +149,7 @@ QRgb mixPixel(QRgb base, QRgb paint, uint32_t a, bool alphaEdit)
     return qRgba(out[0], out[1], out[2], int(div255(sum)));
 }
 
-template<class B, bool Session, bool OnePaint>
+template<class B, Memory M, bool OnePaint>
 void paintLoop(const Run &run, bool alphaEdit)
 {
     const QRgb colour = run.colour;
@@ -157,14 +158,8 @@ void paintLoop(const Run &run, bool alphaEdit)
         if (a == 0)
             continue;
         QRgb base;
-        if constexpr (Session) {
-            if (a <= run.coverage[i])
-                continue;
-            run.coverage[i] = uint8_t(a);
-            base = run.original[i];
-        } else {
-            base = run.out[i];
-        }
+        if (!takePixel<M>(run, i, a, base))
+            continue;
         const QRgb paint = OnePaint ? colour : run.paint[i];
         if constexpr (std::is_same_v<B, Normal>) {
             // The common case, an opaque picture under opaque paint, needs no division.
@@ -177,15 +172,37 @@ void paintLoop(const Run &run, bool alphaEdit)
     }
 }
 
+template<class B, Memory M>
+void paintWith(bool alphaEdit, const Run &run)
+{
+    if (run.paint)
+        paintLoop<B, M, false>(run, alphaEdit);
+    else
+        paintLoop<B, M, true>(run, alphaEdit);
+}
+
 template<class B>
 void paintWith(bool alphaEdit, const Run &run)
 {
-    const bool session = run.coverage != nullptr;
-    const bool one = run.paint == nullptr;
-    if (session)
-        one ? paintLoop<B, true, true>(run, alphaEdit) : paintLoop<B, true, false>(run, alphaEdit);
-    else
-        one ? paintLoop<B, false, true>(run, alphaEdit) : paintLoop<B, false, false>(run, alphaEdit);
+    switch (memoryOf(run)) {
+    case Memory::None: return paintWith<B, Memory::None>(alphaEdit, run);
+    case Memory::Split: return paintWith<B, Memory::Split>(alphaEdit, run);
+    case Memory::Packed: return paintWith<B, Memory::Packed>(alphaEdit, run);
+    }
+}
+
+template<Memory M>
+void alphaLoop(bool restore, const Run &run)
+{
+    for (int i = 0; i < run.n; ++i) {
+        const uint32_t a = run.alpha[i];
+        QRgb base;
+        if (a == 0 || !takePixel<M>(run, i, a, base))
+            continue;
+        const uint32_t from = qAlpha(base);
+        const uint32_t to = restore ? from + div255((255 - from) * a) : div255(from * (255 - a));
+        run.out[i] = (run.out[i] & 0x00ffffffu) | (to << 24);
+    }
 }
 
 } // namespace
@@ -206,21 +223,10 @@ void paintRun(Blend blend, bool alphaEdit, const Run &run)
 
 void alphaRun(bool restore, const Run &run)
 {
-    for (int i = 0; i < run.n; ++i) {
-        const uint32_t a = run.alpha[i];
-        if (a == 0)
-            continue;
-        uint32_t from;
-        if (run.coverage) {
-            if (a <= run.coverage[i])
-                continue;
-            run.coverage[i] = uint8_t(a);
-            from = qAlpha(run.original[i]);
-        } else {
-            from = qAlpha(run.out[i]);
-        }
-        const uint32_t to = restore ? from + div255((255 - from) * a) : div255(from * (255 - a));
-        run.out[i] = (run.out[i] & 0x00ffffffu) | (to << 24);
+    switch (memoryOf(run)) {
+    case Memory::None: return alphaLoop<Memory::None>(restore, run);
+    case Memory::Split: return alphaLoop<Memory::Split>(restore, run);
+    case Memory::Packed: return alphaLoop<Memory::Packed>(restore, run);
     }
 }
 

@@ -86,10 +86,8 @@ void DabPainter::paintRun(int x, int y, int n, uint8_t *alpha)
     compose::Run run;
     run.n = n;
     run.alpha = alpha;
-    if (m_surface.hasSession()) {
-        run.coverage = m_surface.coverageRow(x, y);
-        run.original = m_surface.originalRow(x, y);
-    }
+    if (m_surface.hasSession())
+        m_surface.attachSession(x, y, run);
     switch (m_setup.mode) {
     case pemColor:
         run.out = m_surface.workRow(x, y);
@@ -179,21 +177,22 @@ const QRgb *DabPainter::cloneSamePicture(int x, int y, int n, uint8_t *alpha)
 
 void DabPainter::retouchRun(int x, int y, int n, const uint8_t *alpha)
 {
+    compose::Run run;
+    run.n = n;
+    run.alpha = alpha;
     const bool session = m_surface.hasSession();
-    uint8_t *coverage = session ? m_surface.coverageRow(x, y) : nullptr;
-    const QRgb *original = session ? m_surface.originalRow(x, y) : nullptr;
-    QRgb *out = m_surface.workRow(x, y);
+    if (session)
+        m_surface.attachSession(x, y, run);
+    run.out = m_surface.workRow(x, y);
     for (int i = 0; i < n; ++i) {
         const uint32_t a = alpha[i];
-        if (a == 0 || (session && a <= coverage[i]))
+        QRgb from;
+        if (a == 0 || !compose::takePixel(run, i, a, from))
             continue;
-        if (session)
-            coverage[i] = uint8_t(a);
-        const QRgb from = session ? original[i] : out[i];
         QRgb to = m_retoucher.filtered(m_surface, !session, x + i, y);
         if (!m_setup.alphaEdit)
             to = (to & 0x00ffffffu) | (from & 0xff000000u);
-        out[i] = compose::lerpPixel(from, to, a);
+        run.out[i] = compose::lerpPixel(from, to, a);
     }
 }
 

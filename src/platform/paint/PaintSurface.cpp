@@ -14,6 +14,7 @@ void PaintSurface::beginStroke(const StrokeSetup &setup)
     const bool keep = setup.buildUp == sm_KeepSessionMemory_UntilManualReset;
     if (setup.newSession || !session || sizeChanged || keep != m_keepOriginals) {
         m_originals.reset(keep ? m_size : QSize());
+        m_packed.assign(size_t(m_originals.columns()) * size_t(m_originals.rows()), 0);
         m_coverage.reset(session ? m_size : QSize());
     }
     m_session = session;
@@ -55,44 +56,84 @@ QRgb *PaintSurface::workRow(int x, int y)
     return tile + offsetInTile(x, y);
 }
 
-uint8_t *PaintSurface::coverageRow(int x, int y)
+void PaintSurface::attachSession(int x, int y, compose::Run &run)
 {
+    const int tx = x >> kTileShift;
+    const int ty = y >> kTileShift;
+    if (m_keepOriginals) {
+        QRgb *tile = originalTile(x, y);
+        if (isPacked(tx, ty)) {
+            run.packed = tile + offsetInTile(x, y);
+            return;
+        }
+        run.original = tile + offsetInTile(x, y);
+    } else {
+        run.original = baseRow(x, y);
+    }
     bool fresh = false;
-    uint8_t *tile = m_coverage.obtain(x >> kTileShift, y >> kTileShift, fresh);
+    uint8_t *coverage = m_coverage.obtain(tx, ty, fresh);
     if (fresh)
-        std::memset(tile, 0, size_t(kTileSize) * kTileSize);
-    return tile + offsetInTile(x, y);
+        std::memset(coverage, 0, size_t(kTileSize) * kTileSize);
+    run.coverage = coverage + offsetInTile(x, y);
 }
 
-const QRgb *PaintSurface::originalRow(int x, int y)
+void PaintSurface::keepOriginal(int x, int y)
 {
-    if (!m_keepOriginals)
-        return baseRow(x, y);
+    if (m_keepOriginals)
+        originalTile(x, y);
+}
+
+QRgb *PaintSurface::originalTile(int x, int y)
+{
     const int tx = x >> kTileShift;
     const int ty = y >> kTileShift;
     bool fresh = false;
     QRgb *tile = m_originals.obtain(tx, ty, fresh);
-    if (fresh)
-        copyFromBase(tile, tx, ty);
-    return tile + offsetInTile(x, y);
+    if (!fresh)
+        return tile;
+    copyFromBase(tile, tx, ty);
+    // A tile whose strengths are already kept apart stays so.
+    if (m_coverage.find(tx, ty))
+        return tile;
+    const QRect part = TileGrid<QRgb>::tileRect(tx, ty) & QRect(QPoint(0, 0), m_size);
+    uint32_t all = 0xffffffffu;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const QRgb *row = tile + offsetInTile(part.left(), y);
+        for (int i = 0; i < part.width(); ++i)
+            all &= row[i];
+    }
+    if (all >> 24 != 0xffu)
+        return tile;
+    // No strength yet: every alpha byte becomes 0.
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        QRgb *row = tile + offsetInTile(part.left(), y);
+        for (int i = 0; i < part.width(); ++i)
+            row[i] &= 0x00ffffffu;
+    }
+    m_packed[m_originals.tileIndex(tx, ty)] = 1;
+    return tile;
 }
 
 const QRgb *PaintSurface::originalSpan(int x, int y, int n) const
 {
     if (!m_keepOriginals)
         return baseRow(x, y);
-    if ((x >> kTileShift) != ((x + n - 1) >> kTileShift))
+    const int tx = x >> kTileShift;
+    const int ty = y >> kTileShift;
+    if (tx != ((x + n - 1) >> kTileShift))
         return nullptr;
-    if (const QRgb *tile = m_originals.find(x >> kTileShift, y >> kTileShift))
-        return tile + offsetInTile(x, y);
+    if (const QRgb *tile = m_originals.find(tx, ty))
+        return isPacked(tx, ty) ? nullptr : tile + offsetInTile(x, y);
     return baseRow(x, y);
 }
 
 QRgb PaintSurface::originalAt(int x, int y) const
 {
+    const int tx = x >> kTileShift;
+    const int ty = y >> kTileShift;
     if (m_keepOriginals)
-        if (const QRgb *tile = m_originals.find(x >> kTileShift, y >> kTileShift))
-            return tile[offsetInTile(x, y)];
+        if (const QRgb *tile = m_originals.find(tx, ty))
+            return isPacked(tx, ty) ? tile[offsetInTile(x, y)] | 0xff000000u : tile[offsetInTile(x, y)];
     return *baseRow(x, y);
 }
 

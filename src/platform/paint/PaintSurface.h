@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/paint/Compose.h"
 #include "platform/paint/StrokeSetup.h"
 #include "platform/paint/Tiles.h"
 
@@ -24,7 +25,9 @@ struct Piece
 // - the paint session's memory, kept across strokes while the session lasts:
 //   each pixel's highest strength so far, and, when a session spans strokes,
 //   each tile as the session first found it. Within one stroke the start
-//   picture itself is that, so a session of one stroke copies nothing.
+//   picture itself is that, so a session of one stroke copies nothing. A tile
+//   kept across strokes that the session found wholly opaque holds each
+//   pixel's strength in its alpha byte (compose::Run::packed).
 // All tiles are allocated when first touched.
 class PaintSurface
 {
@@ -37,12 +40,14 @@ public:
 
     // Pixel (x, y) onward within its tile, for writing; marks the tile changed.
     QRgb *workRow(int x, int y);
-    // Session strengths at (x, y) onward within its tile.
-    uint8_t *coverageRow(int x, int y);
-    // The session's original pixels at (x, y) onward within its tile.
-    const QRgb *originalRow(int x, int y);
+    // Points `run` at the session's memory of (x, y) onward within its tile.
+    void attachSession(int x, int y, compose::Run &run);
+    // Makes a session spanning strokes keep the tile of (x, y) as it is now,
+    // for modes that read the first-found picture without a strength.
+    void keepOriginal(int x, int y);
     // `n` pixels from (x, y) on as the session first found them, in one piece
-    // when they lie so; nullptr when they are spread over several tiles.
+    // when they lie so; nullptr when they are spread over several tiles or
+    // their tile holds strengths in place of alpha.
     const QRgb *originalSpan(int x, int y, int n) const;
     // One pixel as the session first found it (the stroke's start picture
     // without a session), and as it is now.
@@ -64,6 +69,9 @@ private:
         return reinterpret_cast<const QRgb *>(m_base.constScanLine(y)) + x;
     }
     void copyFromBase(QRgb *tile, int tx, int ty) const;
+    // The session's tile of (x, y) as first found, kept from now on.
+    QRgb *originalTile(int x, int y);
+    bool isPacked(int tx, int ty) const { return !m_packed.empty() && m_packed[m_originals.tileIndex(tx, ty)]; }
 
     QImage m_base;
     QSize m_size;
@@ -72,6 +80,7 @@ private:
     TileGrid<QRgb> m_work;
     TileGrid<QRgb> m_originals;
     TileGrid<uint8_t> m_coverage;
+    std::vector<uint8_t> m_packed; ///< per tile of m_originals: strengths in the alpha bytes
     std::vector<uint8_t> m_dirtyFlags;
     std::vector<int> m_dirty;
 };

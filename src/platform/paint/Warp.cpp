@@ -119,7 +119,7 @@ QRect Warper::stamp(const StrokeSetup &setup, const BrushShape &brush, int stren
                 std::fill(tile, tile + kTileSize * kTileSize, Shift{});
             tile[offsetInTile(x, y)] = m_next[i];
             // A session spanning strokes must keep this tile as it found it first.
-            surface.originalRow(x, y);
+            surface.keepOriginal(x, y);
             *surface.workRow(x, y) = sample(surface, m_size, x + 0.5 + m_next[i].x, y + 0.5 + m_next[i].y);
         }
     }

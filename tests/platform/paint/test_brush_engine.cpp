@@ -385,27 +385,100 @@ private Q_SLOTS:
 
     // The session's memory is allocated tile by tile (64 x 64) where strokes go:
     // one byte of strength per pixel, plus the tile as first found (four bytes a
-    // pixel) when the session spans strokes.
+    // pixel) when the session spans strokes; a tile found wholly opaque keeps the
+    // strength in place of its alpha.
     void sessionMemoryFollowsTheTouchedTiles_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<QRgb>("colour");
         QTest::addColumn<int>("bytesPerPixel");
-        QTest::newRow("Always") << int(sm_IgnoreSessionMemory) << 0;
-        QTest::newRow("At each next") << int(sm_KeepSessionMemory_UntilNext) << 1;
-        QTest::newRow("Never (till reset)") << int(sm_KeepSessionMemory_UntilManualReset) << 5;
+        const QRgb opaque = 0xffffffff;
+        const QRgb seeThrough = 0x80ffffff;
+        QTest::newRow("Always") << int(sm_IgnoreSessionMemory) << opaque << 0;
+        QTest::newRow("At each next") << int(sm_KeepSessionMemory_UntilNext) << opaque << 1;
+        QTest::newRow("Never (till reset), opaque") << int(sm_KeepSessionMemory_UntilManualReset) << opaque << 4;
+        QTest::newRow("Never (till reset), see-through")
+            << int(sm_KeepSessionMemory_UntilManualReset) << seeThrough << 5;
     }
 
     void sessionMemoryFollowsTheTouchedTiles()
     {
         QFETCH(int, mode);
+        QFETCH(QRgb, colour);
         QFETCH(int, bytesPerPixel);
-        Engine e(solid(2480, 3508, 0xffffffff));
+        Engine e(solid(2480, 3508, colour, QImage::Format_ARGB32));
         e.engine.Params_Paint.SessionMode = BuildUp(mode);
         e.engine.Params_Paint.Radius = 10;
         QCOMPARE(e.engine.sessionMemory(), size_t(0));
         // Radius 10 around (64, 160) reaches two tile columns in one tile row.
         QVERIFY(stroke(e.engine, {QPointF(64, 160)}));
         QCOMPARE(e.engine.sessionMemory(), size_t(2 * 64 * 64 * bytesPerPixel));
+    }
+
+    // A session spanning strokes paints a stroke as a session of one stroke does,
+    // and the same stroke once more adds nothing, in every mode that keeps
+    // strengths, on opaque tiles and on see-through ones. The stroke crosses a
+    // tile border; the second picture's right tile is see-through.
+    void aSessionSpanningStrokesPaintsOnce_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Change>("setup");
+        QTest::addColumn<QImage>("picture");
+        QImage opaque = pattern(100, 24);
+        QImage mixed = opaque.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < mixed.height(); ++y)
+            for (int x = 64; x < mixed.width(); ++x)
+                mixed.setPixel(x, y, (mixed.pixel(x, y) & 0x00ffffffu) | (uint32_t(40 + x) << 24));
+        const Change nothing = [](Engine &) {};
+        const Change cloneFromSelf = [](Engine &e) {
+            e.engine.Params_Cloning.SrcImageEn = &e.image;
+            e.engine.Params_Cloning.SrcPoint = {40, 12};
+            e.engine.Params_Cloning.TgtPoint = {60, 10};
+        };
+        const Change blur = [](Engine &e) { e.engine.Params_Retouch.Kind = rk_blur; };
+        const Change selective = [](Engine &e) {
+            e.engine.Params_Paint.Selective = true;
+            e.engine.Params_Paint.SelTolerance = 100;
+        };
+        const struct
+        {
+            const char *name;
+            tpemode mode;
+            Change setup;
+        } modes[] = {{"colour", pemColor, nothing},         {"erase", pemEraseLayer, nothing},
+                     {"restore", pemRestoreLayer, nothing}, {"clone from itself", pemClone, cloneFromSelf},
+                     {"blur", pemRetouch, blur},            {"selective colour", pemColor, selective}};
+        for (const auto &m : modes) {
+            QTest::addRow("%s, opaque", m.name) << int(m.mode) << m.setup << opaque;
+            QTest::addRow("%s, partly see-through", m.name) << int(m.mode) << m.setup << mixed;
+        }
+    }
+
+    void aSessionSpanningStrokesPaintsOnce()
+    {
+        QFETCH(int, mode);
+        QFETCH(Change, setup);
+        QFETCH(QImage, picture);
+        const Path path{px(56, 10), px(60, 11), px(66, 12), px(72, 12)};
+        const auto prepare = [&](Engine &e, BuildUp buildUp) {
+            e.engine.Params_Paint.SessionMode = buildUp;
+            e.engine.Params_Paint.Radius = 6;
+            e.engine.Params_Paint.Feather = 60;
+            e.engine.Params_Paint.Transparence = 100;
+            e.engine.Params_Color.Color = QColor(200, 30, 60);
+            setup(e);
+        };
+        Engine once(picture, tpemode(mode));
+        prepare(once, sm_KeepSessionMemory_UntilNext);
+        QVERIFY(stroke(once.engine, path));
+        QVERIFY(once.bitmap() != picture.convertToFormat(once.bitmap().format()) || mode == pemRestoreLayer);
+
+        Engine spanning(picture, tpemode(mode));
+        prepare(spanning, sm_KeepSessionMemory_UntilManualReset);
+        QVERIFY(stroke(spanning.engine, path));
+        QCOMPARE(spanning.bitmap(), once.bitmap());
+        QVERIFY(stroke(spanning.engine, path));
+        QCOMPARE(spanning.bitmap(), once.bitmap());
     }
 
     void destroyedWhileRunningKeepsThePaint()
