@@ -24,11 +24,6 @@ bool isColourPicture(const QImage &image)
            (f == QImage::Format_RGB888 || f == QImage::Format_RGB32 || f == QImage::Format_ARGB32);
 }
 
-QImage asArgb32(const QImage &image)
-{
-    return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-}
-
 constexpr qint64 kSlowestSampleNs = 8'000'000; ///< Precision 0: one sample per display frame
 
 } // namespace
@@ -118,8 +113,9 @@ void BrushEngine::StartPainting()
     m_sampleIntervalNs = (100 - Params_Paint.Precision) * kSlowestSampleNs / 100;
     m_lastSampleNs = m_sampleClock.nsecsElapsed();
     m_cloneOffset = setup->cloneOffset;
-    // The window thread's own copy, which the worker's tiles are copied into.
-    m_live = setup->base.copy();
+    // Nothing of the picture is copied here: what the stroke changes arrives
+    // tile by tile, and the worker makes the whole picture when it ends.
+    m_liveSize = setup->base.size();
     m_worker->setHighPriority(UpdatePriority == upHigh);
     m_worker->begin(setup);
     strokeStarting();
@@ -144,7 +140,9 @@ std::shared_ptr<const StrokeSetup> BrushEngine::prepareStroke()
     setup->mode = Params_Paint.Mode;
     if (!prepareMode(*setup))
         return nullptr;
-    setup->base = asArgb32(layer.bitmap());
+    // As the layer holds it: converting a whole picture here would hold up the
+    // first dab, so the worker reads it tile by tile.
+    setup->base = layer.bitmap();
     setup->blend = Params_Paint.BlendMode;
     setup->buildUp = Params_Paint.SessionMode;
     setup->alphaEdit = Params_Paint.EnableEditAlphaChannel;
@@ -193,20 +191,20 @@ bool BrushEngine::prepareMode(StrokeSetup &setup)
         setup.cloneOffset = Params_Cloning.SrcPoint - Params_Cloning.TgtPoint + QPoint(into.PosX(), into.PosY()) -
                             QPoint(from.PosX(), from.PosY());
         if (!setup.cloneSamePicture)
-            setup.source = asArgb32(from.bitmap());
+            setup.source = from.bitmap();
         return true;
     }
     case pemTexture:
         if (!isColourPicture(Params_Texture.TextureBitmap))
             return false;
-        setup.source = asArgb32(Params_Texture.TextureBitmap);
+        setup.source = Params_Texture.TextureBitmap;
         return true;
     case pemHistory: {
         const QImage &history = Params_History.HistoryBitmap;
         if (!isColourPicture(history) || history.size() != target.size() ||
             history.hasAlphaChannel() != target.hasAlphaChannel())
             return false;
-        setup.source = asArgb32(history);
+        setup.source = history;
         return true;
     }
     case pemRetouch:
@@ -281,7 +279,7 @@ void BrushEngine::endStrokeNow(bool announce)
     m_worker->drain();
     StrokeWorker::Handover last = m_worker->collect();
     applyChanges(last.changes);
-    finishStroke(last.ended.value_or(QRect()), announce);
+    finishStroke(last.result, last.ended.value_or(QRect()), announce);
 }
 
 void BrushEngine::Session_Reset()
@@ -330,47 +328,57 @@ void BrushEngine::collect()
     StrokeWorker::Handover handover = m_worker->collect();
     applyChanges(handover.changes);
     if (handover.ended)
-        finishStroke(*handover.ended, true);
+        finishStroke(handover.result, *handover.ended, true);
 }
 
 void BrushEngine::applyChanges(const std::vector<Piece> &changes)
 {
-    QRect changed;
+    QRect batch;
+    const QRect picture(QPoint(0, 0), m_liveSize);
     for (const Piece &piece : changes) {
-        if (!QRect(QPoint(0, 0), m_live.size()).contains(piece.rect))
+        if (!picture.contains(piece.rect))
             continue;
+        // Made at the first change: a stroke start allocates nothing of the picture's size.
+        if (m_live.size() != m_liveSize)
+            m_live = QImage(m_liveSize, QImage::Format_ARGB32);
+        uchar *const bits = m_live.bits();
+        const qsizetype stride = m_live.bytesPerLine();
         const size_t width = size_t(piece.rect.width());
         for (int r = 0; r < piece.rect.height(); ++r)
-            std::memcpy(reinterpret_cast<QRgb *>(m_live.scanLine(piece.rect.y() + r)) + piece.rect.x(),
+            std::memcpy(reinterpret_cast<QRgb *>(bits + (piece.rect.y() + r) * stride) + piece.rect.x(),
                         &piece.pixels[size_t(r) * width], width * sizeof(QRgb));
-        changed |= piece.rect;
+        m_liveRegion += piece.rect;
+        batch |= piece.rect;
     }
-    if (!changed.isEmpty())
-        Q_EMIT painted(changed);
+    if (!batch.isEmpty())
+        Q_EMIT painted(batch);
 }
 
-void BrushEngine::finishStroke(QRect touched, bool announce)
+void BrushEngine::finishStroke(const QImage &result, QRect touched, bool announce)
 {
     // The layer takes the result while the engine still counts as running, so
     // that a handler of the image's change can tell it from anyone else's.
     if (m_target && m_targetLayer < m_target->layerCount()) {
         imaging::Layer &layer = m_target->layer(m_targetLayer);
-        if (layer.bitmap().size() == m_live.size()) {
-            layer.replaceBitmapKeepingDisplay(m_live);
+        if (!result.isNull() && layer.bitmap().size() == result.size()) {
+            layer.replaceBitmapKeepingDisplay(result);
             m_deliveredKey = layer.bitmap().cacheKey();
             m_target->notifyChanged();
         }
     }
-    m_live = QImage();
     m_editedRect = touched.isEmpty()
                        ? PaintRect{}
                        : PaintRect{touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1};
     m_running = false;
     m_stopping = false;
-    if (announce) {
+    // A view leaves the stroke's tiles while it can still tell where they lay.
+    if (announce)
         strokeEnding();
+    m_live = QImage();
+    m_liveRegion = QRegion();
+    m_liveSize = QSize();
+    if (announce)
         Q_EMIT finishedPainting();
-    }
 }
 
 size_t BrushEngine::sessionMemory() const

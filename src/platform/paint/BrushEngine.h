@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QElapsedTimer>
 #include <QRect>
+#include <QRegion>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -65,10 +66,10 @@ struct PaintRect
 // A stroke: StartPainting() checks the prerequisites of the mode and, when they
 // hold, starts a stroke at the pointer's last position; the pointer's further
 // positions (movePointer()) are dabbed along until StopPainting(). The picture
-// of the target layer is left as it is while the stroke runs: what the stroke
-// has painted so far is liveBitmap(), announced by painted(); when the stroke
-// ends it becomes the layer's bitmap (always with an alpha channel) and the
-// image announces the change once.
+// of the target layer is left as it is while the stroke runs: the tiles the
+// stroke has changed so far are liveBitmap() within liveRegion(), announced by
+// painted(); when the stroke ends, the picture it leaves (always with an alpha
+// channel) becomes the layer's bitmap and the image announces the change once.
 class BrushEngine : public QObject
 {
     Q_OBJECT
@@ -117,9 +118,12 @@ public:
     void movePointer(QPointF at, qreal pressure = 1.0);
     QPointF pointer() const { return m_pointer; }
 
-    // While a stroke runs: the target layer's picture with the stroke painted so
-    // far (ARGB32, straight alpha); null otherwise.
+    // While a stroke runs: the tiles it has changed so far, in a picture of the
+    // target layer's size (ARGB32, straight alpha) whose pixels hold them only
+    // within liveRegion() (bitmap pixels); elsewhere they are undefined, and the
+    // picture is null until the first change arrives.
     const QImage &liveBitmap() const { return m_live; }
+    const QRegion &liveRegion() const { return m_liveRegion; }
     imaging::LayeredImage *target() const { return m_target; }
     int targetLayer() const { return m_targetLayer; }
     // The last stroke's clone offset: a target pixel p takes the source layer's
@@ -143,8 +147,8 @@ protected:
     // The image a clone source names: an imaging::LayeredImage as it is; a view
     // type of a binding can add its own.
     virtual imaging::LayeredImage *sourceImage(QObject *source) const;
-    // A stroke has just started (liveBitmap() exists), or is about to announce
-    // its end (the layer holds the result).
+    // A stroke has just started, or is about to announce its end (the layer
+    // holds the result; liveBitmap() and liveRegion() are still those of the stroke).
     virtual void strokeStarting() {}
     virtual void strokeEnding() {}
 
@@ -164,7 +168,7 @@ private:
     void collect();
     void applyChanges(const std::vector<Piece> &changes);
     void endStrokeNow(bool announce);
-    void finishStroke(QRect touched, bool announce);
+    void finishStroke(const QImage &result, QRect touched, bool announce);
 
     QPointer<imaging::LayeredImage> m_target;
     int m_targetLayer = 0;
@@ -177,6 +181,8 @@ private:
     qreal m_pressure = 1.0;
     QPoint m_cloneOffset;
     QImage m_live;
+    QRegion m_liveRegion;
+    QSize m_liveSize; ///< the target's picture while a stroke runs
     qint64 m_deliveredKey = 0; ///< the target bitmap the last stroke left behind
     std::unique_ptr<SessionKey> m_lastKey;
     // Pointer sampling by Precision.

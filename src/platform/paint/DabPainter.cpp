@@ -13,6 +13,17 @@ namespace tess::paint {
 
 namespace {
 
+// Pixel `x` of a row of a picture paint is taken from, as ARGB32: 32-bit pixels
+// as they are (RGB32 is opaque ARGB32), 24-bit colour made opaque. Sources are
+// read in their own format, so that a stroke start converts no picture.
+QRgb sourcePixel(const uchar *line, int x, bool wide)
+{
+    if (wide)
+        return reinterpret_cast<const QRgb *>(line)[x];
+    const uchar *p = line + 3 * x;
+    return qRgb(p[0], p[1], p[2]);
+}
+
 bool within(QRgb a, QRgb b, int tolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -120,14 +131,21 @@ void DabPainter::paintRun(int x, int y, int n, uint8_t *alpha)
 const QRgb *DabPainter::paintFor(int x, int y, int n, uint8_t *alpha)
 {
     const QImage &source = m_setup.source;
-    if (m_setup.mode == pemHistory)
-        return reinterpret_cast<const QRgb *>(source.constScanLine(y)) + x;
+    const bool wide = source.depth() == 32;
+    if (m_setup.mode == pemHistory) {
+        const uchar *line = source.constScanLine(y);
+        if (wide)
+            return reinterpret_cast<const QRgb *>(line) + x;
+        for (int i = 0; i < n; ++i)
+            m_paint[size_t(i)] = sourcePixel(line, x + i, false);
+        return m_paint.data();
+    }
     if (m_setup.mode == pemTexture) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y % source.height()));
+        const uchar *line = source.constScanLine(y % source.height());
         const int w = source.width();
         int tx = x % w;
         for (int i = 0; i < n; ++i) {
-            m_paint[size_t(i)] = line[tx];
+            m_paint[size_t(i)] = sourcePixel(line, tx, wide);
             if (++tx == w)
                 tx = 0;
         }
@@ -140,15 +158,15 @@ const QRgb *DabPainter::paintFor(int x, int y, int n, uint8_t *alpha)
     const int sy = y + m_setup.cloneOffset.y();
     if (sy < 0 || sy >= source.height() || sx + n <= 0 || sx >= source.width())
         return nullptr;
-    const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-    if (sx >= 0 && sx + n <= source.width())
-        return line + sx;
+    const uchar *line = source.constScanLine(sy);
+    if (wide && sx >= 0 && sx + n <= source.width())
+        return reinterpret_cast<const QRgb *>(line) + sx;
     for (int i = 0; i < n; ++i) {
         const int at = sx + i;
         if (at < 0 || at >= source.width())
             alpha[i] = 0;
         else
-            m_paint[size_t(i)] = line[at];
+            m_paint[size_t(i)] = sourcePixel(line, at, wide);
     }
     return m_paint.data();
 }

@@ -10,6 +10,16 @@ void PaintSurface::beginStroke(const StrokeSetup &setup)
     const bool sizeChanged = setup.base.size() != m_size;
     m_base = setup.base;
     m_size = m_base.size();
+    if (m_base.format() == QImage::Format_ARGB32) {
+        m_baseArgb = m_base;
+        m_baseConverted.clear();
+    } else {
+        // Allocated, not filled: only the tiles the stroke reads are converted.
+        m_baseArgb = QImage(m_size, QImage::Format_ARGB32);
+        m_baseConverted.assign(size_t((m_size.width() + kTileMask) >> kTileShift) *
+                                   size_t((m_size.height() + kTileMask) >> kTileShift),
+                               0);
+    }
     const bool session = setup.buildUp != sm_IgnoreSessionMemory;
     const bool keep = setup.buildUp == sm_KeepSessionMemory_UntilManualReset;
     if (setup.newSession || !session || sizeChanged || keep != m_keepOriginals) {
@@ -31,13 +41,45 @@ void PaintSurface::endStroke()
     m_dirty.clear();
     // Between strokes the session keeps its own tiles; the start picture goes.
     m_base = QImage();
+    m_baseArgb = QImage();
+    m_baseConverted.clear();
+}
+
+void PaintSurface::convertBase(int firstColumn, int lastColumn, int row) const
+{
+    const int columns = (m_size.width() + kTileMask) >> kTileShift;
+    uchar *bits = nullptr;
+    for (int tx = firstColumn; tx <= lastColumn; ++tx) {
+        uint8_t &done = m_baseConverted[size_t(row) * size_t(columns) + size_t(tx)];
+        if (done)
+            continue;
+        done = 1;
+        if (!bits)
+            bits = m_baseArgb.bits();
+        const QRect part = TileGrid<QRgb>::tileRect(tx, row) & QRect(QPoint(0, 0), m_size);
+        const qsizetype stride = m_baseArgb.bytesPerLine();
+        if (m_base.format() == QImage::Format_RGB888) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                const uchar *from = m_base.constScanLine(y) + 3 * part.left();
+                auto *to = reinterpret_cast<QRgb *>(bits + y * stride) + part.left();
+                for (int i = 0; i < part.width(); ++i, from += 3)
+                    to[i] = qRgb(from[0], from[1], from[2]);
+            }
+        } else {
+            const QImage converted = m_base.copy(part).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(reinterpret_cast<QRgb *>(bits + (part.top() + y) * stride) + part.left(),
+                            converted.constScanLine(y), size_t(part.width()) * sizeof(QRgb));
+        }
+    }
 }
 
 void PaintSurface::copyFromBase(QRgb *tile, int tx, int ty) const
 {
     const QRect part = TileGrid<QRgb>::tileRect(tx, ty) & QRect(QPoint(0, 0), m_size);
     for (int y = part.top(); y <= part.bottom(); ++y)
-        std::memcpy(tile + offsetInTile(part.left(), y), baseRow(part.left(), y), size_t(part.width()) * sizeof(QRgb));
+        std::memcpy(tile + offsetInTile(part.left(), y), baseSpan(part.left(), y, part.width()),
+                    size_t(part.width()) * sizeof(QRgb));
 }
 
 QRgb *PaintSurface::workRow(int x, int y)
@@ -68,7 +110,8 @@ void PaintSurface::attachSession(int x, int y, compose::Run &run)
         }
         run.original = tile + offsetInTile(x, y);
     } else {
-        run.original = baseRow(x, y);
+        // A run ends at its tile's border.
+        run.original = baseSpan(x, y, 1);
     }
     bool fresh = false;
     uint8_t *coverage = m_coverage.obtain(tx, ty, fresh);
@@ -117,14 +160,14 @@ QRgb *PaintSurface::originalTile(int x, int y)
 const QRgb *PaintSurface::originalSpan(int x, int y, int n) const
 {
     if (!m_keepOriginals)
-        return baseRow(x, y);
+        return baseSpan(x, y, n);
     const int tx = x >> kTileShift;
     const int ty = y >> kTileShift;
     if (tx != ((x + n - 1) >> kTileShift))
         return nullptr;
     if (const QRgb *tile = m_originals.find(tx, ty))
         return isPacked(tx, ty) ? nullptr : tile + offsetInTile(x, y);
-    return baseRow(x, y);
+    return baseSpan(x, y, n);
 }
 
 QRgb PaintSurface::originalAt(int x, int y) const
@@ -134,14 +177,35 @@ QRgb PaintSurface::originalAt(int x, int y) const
     if (m_keepOriginals)
         if (const QRgb *tile = m_originals.find(tx, ty))
             return isPacked(tx, ty) ? tile[offsetInTile(x, y)] | 0xff000000u : tile[offsetInTile(x, y)];
-    return *baseRow(x, y);
+    return *baseSpan(x, y, 1);
 }
 
 QRgb PaintSurface::currentAt(int x, int y) const
 {
     if (const QRgb *tile = m_work.find(x >> kTileShift, y >> kTileShift))
         return tile[offsetInTile(x, y)];
-    return *baseRow(x, y);
+    return *baseSpan(x, y, 1);
+}
+
+QImage PaintSurface::result() const
+{
+    if (m_work.allocatedTiles() == 0 && m_baseConverted.empty())
+        return m_base;
+    QImage out = m_baseConverted.empty() ? m_base.copy() : m_base.convertToFormat(QImage::Format_ARGB32);
+    uchar *const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const QRect picture(QPoint(0, 0), m_size);
+    for (int ty = 0; ty < m_work.rows(); ++ty)
+        for (int tx = 0; tx < m_work.columns(); ++tx) {
+            const QRgb *tile = m_work.find(tx, ty);
+            if (!tile)
+                continue;
+            const QRect part = TileGrid<QRgb>::tileRect(tx, ty) & picture;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::memcpy(reinterpret_cast<QRgb *>(bits + y * stride) + part.left(),
+                            tile + offsetInTile(part.left(), y), size_t(part.width()) * sizeof(QRgb));
+        }
+    return out;
 }
 
 std::vector<Piece> PaintSurface::takeChanges()

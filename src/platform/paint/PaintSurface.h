@@ -21,7 +21,8 @@ struct Piece
 
 // The pixels the worker paints on (worker thread only):
 // - the stroke's working tiles, each copied from the stroke's start picture
-//   when the stroke first touches it;
+//   when the stroke first touches it (the start picture is read as ARGB32,
+//   converted tile by tile when the layer holds 24-bit colour);
 // - the paint session's memory, kept across strokes while the session lasts:
 //   each pixel's highest strength so far, and, when a session spans strokes,
 //   each tile as the session first found it. Within one stroke the start
@@ -53,27 +54,38 @@ public:
     // without a session), and as it is now.
     QRgb originalAt(int x, int y) const;
     QRgb currentAt(int x, int y) const;
-    const QImage &base() const { return m_base; }
 
     bool hasChanges() const { return !m_dirty.empty(); }
     // Copies of the tiles changed since the last call.
     std::vector<Piece> takeChanges();
+    // The stroke's picture, ARGB32: the start picture with every tile the
+    // stroke changed; the start picture itself, shared, when it is ARGB32 and
+    // the stroke changed none.
+    QImage result() const;
 
     // Bytes the session's memory holds now.
     size_t sessionBytes() const { return m_originals.allocatedBytes() + m_coverage.allocatedBytes(); }
     size_t workBytes() const { return m_work.allocatedBytes(); }
 
 private:
-    const QRgb *baseRow(int x, int y) const
+    // `n` pixels of the start picture from (x, y) on, in one row, as ARGB32.
+    const QRgb *baseSpan(int x, int y, int n) const
     {
-        return reinterpret_cast<const QRgb *>(m_base.constScanLine(y)) + x;
+        if (!m_baseConverted.empty())
+            convertBase(x >> kTileShift, (x + n - 1) >> kTileShift, y >> kTileShift);
+        return reinterpret_cast<const QRgb *>(m_baseArgb.constScanLine(y)) + x;
     }
+    // A start picture of another format than ARGB32 is converted a tile at a
+    // time, as the stroke first reads it: a stroke start converts nothing.
+    void convertBase(int firstColumn, int lastColumn, int row) const;
     void copyFromBase(QRgb *tile, int tx, int ty) const;
     // The session's tile of (x, y) as first found, kept from now on.
     QRgb *originalTile(int x, int y);
     bool isPacked(int tx, int ty) const { return !m_packed.empty() && m_packed[m_originals.tileIndex(tx, ty)]; }
 
-    QImage m_base;
+    QImage m_base;                                 ///< the start picture, in the layer's format
+    mutable QImage m_baseArgb;                     ///< it as ARGB32 (shared with it when it is so)
+    mutable std::vector<uint8_t> m_baseConverted; ///< per tile of m_baseArgb; empty when it is m_base
     QSize m_size;
     bool m_session = false;
     bool m_keepOriginals = false; ///< the session spans strokes

@@ -40,10 +40,12 @@ struct StrokeSetup
     bool selective = false;
     int selTolerance = 0;
 
-    // The target layer's picture when the stroke starts, ARGB32 straight alpha.
+    // The target layer's picture when the stroke starts, in the layer's format:
+    // 24-bit colour or ARGB32 straight alpha.
     QImage base;
     QRgb colour = 0;
-    // Texture, history picture or another picture's clone source, ARGB32.
+    // Texture, history picture or another picture's clone source: 24-bit colour,
+    // RGB32 or ARGB32, as given.
     QImage source;
     bool cloneSamePicture = false;
     QPoint cloneOffset; ///< pixel p takes the source's p + cloneOffset

@@ -140,11 +140,12 @@ void StrokeWorker::handle(const Command &command)
             return;
         publish();
         const QRect touched = m_painter->touched();
+        QImage result = m_surface.result();
         m_painter.reset();
         m_path.reset();
         m_surface.endStroke();
         m_setup.reset();
-        handOver({}, touched);
+        handOver({}, touched, std::move(result));
         return;
     }
 }
@@ -162,10 +163,10 @@ void StrokeWorker::publish()
     m_lastPublish = Clock::now();
     std::vector<Piece> pieces = m_surface.takeChanges();
     if (!pieces.empty())
-        handOver(std::move(pieces), std::nullopt);
+        handOver(std::move(pieces));
 }
 
-void StrokeWorker::handOver(std::vector<Piece> pieces, std::optional<QRect> ended)
+void StrokeWorker::handOver(std::vector<Piece> pieces, std::optional<QRect> ended, QImage result)
 {
     bool wake = false;
     {
@@ -179,8 +180,10 @@ void StrokeWorker::handOver(std::vector<Piece> pieces, std::optional<QRect> ende
             else
                 m_handover.changes[at->second] = std::move(piece);
         }
-        if (ended)
+        if (ended) {
             m_handover.ended = ended;
+            m_handover.result = std::move(result);
+        }
         wake = !m_woken;
         m_woken = true;
     }

@@ -36,11 +36,13 @@ class StrokeWorker
 public:
     using Clock = std::chrono::steady_clock;
     // What the window thread collects: copies of the tiles changed since it last
-    // collected, and, once a stroke has ended, what that stroke touched.
+    // collected, and, once a stroke has ended, what that stroke touched and the
+    // whole picture it leaves, made here so that the window thread copies none.
     struct Handover
     {
         std::vector<Piece> changes;
         std::optional<QRect> ended;
+        QImage result;
     };
 
     // `wake` is called on the worker thread when there is something to collect,
@@ -77,7 +79,7 @@ private:
     void handle(const Command &command);
     void paint(const Dab &dab);
     void publish();
-    void handOver(std::vector<Piece> pieces, std::optional<QRect> ended);
+    void handOver(std::vector<Piece> pieces, std::optional<QRect> ended = std::nullopt, QImage result = QImage());
     std::optional<Clock::time_point> deadline() const;
     void onDeadline();
 

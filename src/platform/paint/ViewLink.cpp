@@ -23,51 +23,42 @@ QPointF pixelCentre(QPointF position)
 
 } // namespace
 
-StrokeMarks::StrokeMarks(views::ImageView *view)
+StrokeMark::StrokeMark(views::ImageView *view, bool cross)
     : QWidget(view->viewport())
+    , m_cross(cross)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
 }
 
-void StrokeMarks::showBrush(const QRectF &screenRect)
+void StrokeMark::showAt(const QRectF &screenRect)
 {
-    move(m_brush, screenRect);
-}
-
-void StrokeMarks::showSource(const QRectF &screenRect)
-{
-    move(m_source, screenRect);
-}
-
-void StrokeMarks::move(QRectF &mark, const QRectF &to)
-{
-    if (mark == to)
+    if (screenRect == m_outline)
         return;
-    if (geometry() != parentWidget()->rect())
-        setGeometry(parentWidget()->rect());
+    m_outline = screenRect;
+    if (m_outline.isEmpty()) {
+        hide();
+        return;
+    }
+    setGeometry(m_outline.toAlignedRect().adjusted(-2, -2, 2, 2));
     if (!isVisible()) {
         show();
         raise();
     }
-    // Only the old and the new outline are painted again, never the picture.
-    update(mark.toAlignedRect().adjusted(-2, -2, 2, 2));
-    mark = to;
-    update(mark.toAlignedRect().adjusted(-2, -2, 2, 2));
+    update();
 }
 
-void StrokeMarks::paintEvent(QPaintEvent *)
+void StrokeMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.translate(-QPointF(pos()));
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
     painter.setPen(QPen(Qt::white, 0));
     painter.setBrush(Qt::NoBrush);
-    if (!m_brush.isEmpty())
-        painter.drawEllipse(m_brush);
-    if (!m_source.isEmpty()) {
-        painter.drawEllipse(m_source);
-        const QPointF c = m_source.center();
+    painter.drawEllipse(m_outline);
+    if (m_cross) {
+        const QPointF c = m_outline.center();
         painter.drawLine(c - QPointF(4, 0), c + QPointF(4, 0));
         painter.drawLine(c - QPointF(0, 4), c + QPointF(0, 4));
     }
@@ -80,7 +71,7 @@ ViewLink::ViewLink(PaintEngine &engine, views::ImageView *view)
 {
     view->viewport()->installEventFilter(this);
     m_window->installEventFilter(this);
-    m_marks = new StrokeMarks(view);
+    m_brushMark = new StrokeMark(view, false);
     m_scrollTimer.setInterval(kScrollTickMs);
     connect(&m_scrollTimer, &QTimer::timeout, this, &ViewLink::autoScroll);
     connect(&engine, &BrushEngine::painted, this, &ViewLink::painted);
@@ -89,13 +80,13 @@ ViewLink::ViewLink(PaintEngine &engine, views::ImageView *view)
 ViewLink::~ViewLink()
 {
     if (m_view) {
-        m_view->setLiveLayer(-1, nullptr);
+        m_view->setLiveLayer(-1, nullptr, nullptr);
         m_view->viewport()->removeEventFilter(this);
     }
     if (m_window)
         m_window->removeEventFilter(this);
-    delete m_marks;
-    delete m_sourceMarks;
+    delete m_brushMark;
+    delete m_sourceMark;
 }
 
 QPointF ViewLink::toBitmap(QPointF viewportPoint) const
@@ -219,24 +210,23 @@ void ViewLink::showOutlines()
         return;
     const QPointF at = m_engine.pointer();
     if (m_engine.Params_Paint.ShowBrushShape)
-        m_marks->showBrush(brushScreenRect(m_view, m_engine.targetLayer(), at));
+        m_brushMark->showAt(brushScreenRect(m_view, m_engine.targetLayer(), at));
     views::ImageView *source = sourceView();
     if (m_engine.Params_Paint.Mode != pemClone || !m_engine.Params_Cloning.ShowBrush || !source)
         return;
-    if (source != m_view && (!m_sourceMarks || m_sourceMarks->parentWidget() != source->viewport())) {
-        delete m_sourceMarks;
-        m_sourceMarks = new StrokeMarks(source);
+    if (!m_sourceMark || m_sourceMark->parentWidget() != source->viewport()) {
+        delete m_sourceMark;
+        m_sourceMark = new StrokeMark(source, true);
     }
-    StrokeMarks *marks = source == m_view ? m_marks.data() : m_sourceMarks.data();
     const QPoint offset = m_engine.cloneOffset();
-    marks->showSource(brushScreenRect(source, source->image().currentLayerIndex(), at + QPointF(offset)));
+    m_sourceMark->showAt(brushScreenRect(source, source->image().currentLayerIndex(), at + QPointF(offset)));
 }
 
 void ViewLink::strokeStarting()
 {
     if (!m_view)
         return;
-    m_view->setLiveLayer(m_engine.targetLayer(), &m_engine.liveBitmap());
+    m_view->setLiveLayer(m_engine.targetLayer(), &m_engine.liveBitmap(), &m_engine.liveRegion());
     showOutlines();
 }
 
@@ -244,14 +234,10 @@ void ViewLink::strokeEnding()
 {
     m_scrollTimer.stop();
     if (m_view)
-        m_view->setLiveLayer(-1, nullptr);
-    for (StrokeMarks *marks : {m_marks.data(), m_sourceMarks.data()}) {
-        if (marks) {
-            marks->showBrush(QRectF());
-            marks->showSource(QRectF());
-            marks->hide();
-        }
-    }
+        m_view->setLiveLayer(-1, nullptr, nullptr);
+    for (StrokeMark *mark : {m_brushMark.data(), m_sourceMark.data()})
+        if (mark)
+            mark->showAt(QRectF());
 }
 
 } // namespace tess::paint

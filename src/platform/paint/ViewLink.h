@@ -14,25 +14,24 @@ namespace tess::paint {
 
 class PaintEngine;
 
-// Outlines drawn over a view's picture while a stroke runs: the brush under the
-// pointer, and the clone source's position. A child of the view's viewport that
-// lets the mouse through; the outlines invert what lies under them.
-class StrokeMarks : public QWidget
+// An outline drawn over a view's picture while a stroke runs: the brush under
+// the pointer, or the clone source's position (with a cross at its centre). A
+// child of the view's viewport just large enough for the outline, which lets
+// the mouse through and inverts what lies under its pen: showing or moving it
+// repaints only where it was and where it goes, never the whole picture.
+class StrokeMark : public QWidget
 {
 public:
-    explicit StrokeMarks(views::ImageView *view);
-    // An outline through `screenRect` (viewport pixels); an empty one hides it.
-    void showBrush(const QRectF &screenRect);
-    void showSource(const QRectF &screenRect);
+    StrokeMark(views::ImageView *view, bool cross);
+    // The outline through `screenRect` (viewport pixels); an empty one hides it.
+    void showAt(const QRectF &screenRect);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void move(QRectF &mark, const QRectF &to);
-
-    QRectF m_brush;
-    QRectF m_source;
+    QRectF m_outline;
+    bool m_cross = false;
 };
 
 // What ties a PaintEngine to the view it paints on (window thread): the
@@ -66,8 +65,8 @@ private:
     PaintEngine &m_engine;
     QPointer<views::ImageView> m_view;
     QPointer<QWidget> m_window;
-    QPointer<StrokeMarks> m_marks;
-    QPointer<StrokeMarks> m_sourceMarks;
+    QPointer<StrokeMark> m_brushMark;
+    QPointer<StrokeMark> m_sourceMark;
     QPointF m_viewportPoint;
     qreal m_pressure = 1.0;
     QTimer m_scrollTimer;

@@ -386,13 +386,26 @@ QRectF ImageView::selectionScreenRect() const
     return m_geometry.imageToScreen(layerPartInImage(layer.rect(), layer.bitmap().size(), m_image->selection()));
 }
 
-void ImageView::setLiveLayer(int index, const QImage *pixels)
+void ImageView::setLiveLayer(int index, const QImage *pixels, const QRegion *changed)
 {
-    const int was = m_live.layer;
-    m_live = (index >= 0 && pixels) ? LiveLayer{index, pixels} : LiveLayer{};
-    for (int layer : {was, m_live.layer})
-        if (layer >= 0 && layer < m_image->layerCount())
-            repaintScreenRect(layerScreenRect(layer));
+    const LiveLayer was = m_live;
+    m_live = (index >= 0 && pixels && changed) ? LiveLayer{index, pixels, changed} : LiveLayer{};
+    for (const LiveLayer &live : {was, m_live})
+        if (live.changed)
+            viewport()->update(layerPartsOnScreen(live.layer, *live.changed));
+}
+
+QRegion ImageView::layerPartsOnScreen(int index, const QRegion &bitmapRegion) const
+{
+    QRegion screen;
+    if (index < 0 || index >= m_image->layerCount() || bitmapRegion.isEmpty() ||
+        m_image->layer(index).bitmap().isNull())
+        return screen;
+    const imaging::Layer &layer = m_image->layer(index);
+    const QRectF target = layerScreenRect(index);
+    for (const QRect &part : bitmapRegion)
+        screen += LayerRenderer::screenPixels(part, layer.bitmap().size(), target).adjusted(-1, -1, 1, 1);
+    return screen;
 }
 
 void ImageView::updateLayerPart(int index, const QRect &bitmapRect)

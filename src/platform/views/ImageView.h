@@ -115,10 +115,12 @@ public:
     LayerOptions layerOptions() const { return m_layerOptions; }
     void setLayerOptions(LayerOptions options);
 
-    // While a brush stroke runs, layer `index` is drawn from `pixels` (the
-    // stroke's picture so far, the size of the layer's bitmap; not owned) instead
-    // of its bitmap. An index of -1 or no pixels ends it.
-    void setLiveLayer(int index, const QImage *pixels);
+    // While a brush stroke runs, layer `index` is drawn from `pixels` (a picture
+    // of the layer's bitmap size, not owned) within `changed` (bitmap pixels, not
+    // owned), and from its bitmap elsewhere; see LiveLayer. Nothing shown changes
+    // until `changed` grows, which updateLayerPart() then repaints. An index of
+    // -1 or no pixels ends it, repainting what was drawn from them.
+    void setLiveLayer(int index, const QImage *pixels, const QRegion *changed);
     // Repaints where the part `bitmapRect` of layer `index`'s bitmap is shown.
     void updateLayerPart(int index, const QRect &bitmapRect);
 
@@ -202,6 +204,8 @@ private:
     // The grips of a layer shown at `screenRect`, kept within the viewport's reach.
     BoxHandles layerGrips(const QRectF &screenRect) const;
     QRectF layerScreenRect(int index) const;
+    // The viewport area the parts `bitmapRegion` of layer `index` are drawn on.
+    QRegion layerPartsOnScreen(int index, const QRegion &bitmapRegion) const;
     bool beginLayerGesture(QPoint screen);
     void dragLayer(QPoint screen);
     QRectF turnBounds() const;

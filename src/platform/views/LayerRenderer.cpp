@@ -53,7 +53,63 @@ QImage halved888(const QImage &src)
     return out;
 }
 
+constexpr int kAlignment = 64; ///< bitmap pixels; halving at most six times averages the same blocks
+
+// The bitmap rectangle drawn on `screen`, widened to whole multiples of
+// kAlignment and cut to the bitmap.
+QRect bitmapUnder(const QRect &screen, QSize bitmapSize, const QRectF &target)
+{
+    const double sx = target.width() / bitmapSize.width();
+    const double sy = target.height() / bitmapSize.height();
+    const auto down = [](double v) { return int(std::floor(v / kAlignment)) * kAlignment; };
+    const auto up = [](double v) { return int(std::ceil(v / kAlignment)) * kAlignment; };
+    const QRect wide(QPoint(down((screen.left() - target.left()) / sx), down((screen.top() - target.top()) / sy)),
+                     QPoint(up((screen.right() + 1 - target.left()) / sx) - 1,
+                            up((screen.bottom() + 1 - target.top()) / sy) - 1));
+    return wide & QRect(QPoint(0, 0), bitmapSize);
+}
+
+// The size of a layer's scaled copy, for the layer shown at `target`.
+QSize copySize(const QRectF &target)
+{
+    return QSize(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
+}
+
 } // namespace
+
+QImage LayerRenderer::shrunk(const QImage &source, QSize size, std::vector<QImage> *halves)
+{
+    // Start from the smallest halved copy that is still at least as large as
+    // wanted: smooth scaling then reads at most four pixels per pixel shown.
+    const QImage *from = &source;
+    QImage made;
+    for (size_t level = 0;; ++level) {
+        const QSize half((from->width() + 1) / 2, (from->height() + 1) / 2);
+        if (half.width() < size.width() || half.height() < size.height() || half == from->size())
+            break;
+        if (!halves) {
+            made = halved(*from);
+            from = &made;
+            continue;
+        }
+        if (halves->size() <= level)
+            halves->push_back(halved(*from));
+        from = &(*halves)[level];
+    }
+    // The two formats the raster engine blits fastest, premultiplied so that
+    // smooth scaling treats alpha right.
+    const QImage::Format fast = from->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return from->convertToFormat(fast).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool LayerRenderer::drawnShrunk(QSize bitmapSize, const QRectF &target)
+{
+    const QSize size = copySize(target);
+    // Only copies no larger than the bitmap are made: a layer squeezed one way
+    // and stretched the other must not grow a huge copy at a high zoom.
+    return (target.width() < bitmapSize.width() || target.height() < bitmapSize.height()) &&
+           qint64(size.width()) * size.height() <= qint64(bitmapSize.width()) * bitmapSize.height();
+}
 
 QImage LayerRenderer::halved(const QImage &bitmap)
 {
@@ -88,11 +144,9 @@ void LayerRenderer::paint(QPainter &painter, const imaging::LayeredImage &image,
             painter.restore();
         } else if (!target.intersects(QRectF(exposed))) {
             continue;
-        } else if (int(i) == live.layer && live.pixels && live.pixels->size() == layer.bitmap().size()) {
-            // Shrunk, it is smoothed on the fly: coarser than the scaled copies,
-            // but only for the moment the stroke runs.
-            const bool shrunk = target.width() < layer.bitmap().width() || target.height() < layer.bitmap().height();
-            paintInSight(painter, *live.pixels, target, exposed, shrunk);
+        } else if (int(i) == live.layer && live.pixels && live.changed && !live.changed->isEmpty() &&
+                   live.pixels->size() == layer.bitmap().size()) {
+            paintLive(painter, i, layer, target, exposed, live);
         } else {
             paintLayer(painter, i, layer, target, exposed);
         }
@@ -104,13 +158,8 @@ void LayerRenderer::paintLayer(QPainter &painter, size_t index, const imaging::L
                                const QRect &exposed)
 {
     const QImage &bitmap = layer.bitmap();
-    const double sx = target.width() / bitmap.width();
-    const double sy = target.height() / bitmap.height();
-
-    const QSize size(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
-    // A copy is kept only when it is no larger than the bitmap: a layer squeezed
-    // one way and stretched the other must not grow a huge copy at a high zoom.
-    if ((sx < 1.0 || sy < 1.0) && qint64(size.width()) * size.height() <= qint64(bitmap.width()) * bitmap.height()) {
+    if (drawnShrunk(bitmap.size(), target)) {
+        const QSize size = copySize(target);
         const QPoint at(int(std::lround(target.x())), int(std::lround(target.y())));
         const QRect visible = exposed & QRect(at, size);
         if (visible.isEmpty())
@@ -120,6 +169,68 @@ void LayerRenderer::paintLayer(QPainter &painter, size_t index, const imaging::L
     }
 
     paintInSight(painter, bitmap, target, exposed, false);
+}
+
+QRect LayerRenderer::screenPixels(const QRect &part, QSize bitmapSize, const QRectF &target)
+{
+    const double sx = target.width() / bitmapSize.width();
+    const double sy = target.height() / bitmapSize.height();
+    const auto first = [](double edge) { return int(std::ceil(edge - 0.5)); };
+    const int left = first(target.left() + part.left() * sx);
+    const int top = first(target.top() + part.top() * sy);
+    const int right = first(target.left() + (part.right() + 1) * sx);
+    const int bottom = first(target.top() + (part.bottom() + 1) * sy);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void LayerRenderer::paintLive(QPainter &painter, size_t index, const imaging::Layer &layer, const QRectF &target,
+                              const QRect &exposed, const LiveLayer &live)
+{
+    const QSize size = layer.bitmap().size();
+    struct Part
+    {
+        QRect source; ///< bitmap pixels
+        QRect whole;  ///< the viewport pixels all of it is drawn on
+        QRect shown;  ///< those in sight
+    };
+    std::vector<Part> parts;
+    QRegion changedOnScreen;
+    const QRect inSight = bitmapUnder(exposed, size, target);
+    for (const QRect &changed : *live.changed) {
+        const QRect source = changed & inSight;
+        if (source.isEmpty())
+            continue;
+        const QRect whole = screenPixels(source, size, target);
+        const QRect shown = whole & exposed;
+        if (shown.isEmpty())
+            continue;
+        parts.push_back({source, whole, shown});
+        changedOnScreen += shown;
+    }
+    if (parts.empty()) {
+        paintLayer(painter, index, layer, target, exposed);
+        return;
+    }
+    // The layer's own picture, as always, wherever the stroke has changed nothing.
+    painter.save();
+    painter.setClipRegion(QRegion(exposed) - changedOnScreen, Qt::IntersectClip);
+    paintLayer(painter, index, layer, target, exposed);
+    painter.restore();
+    // Each changed part fills exactly its own whole pixels, from nothing beyond
+    // it, and looks as the layer will once it holds the stroke: shrunk, it is
+    // averaged as the scaled copies are (a line a pixel wide shows as faint
+    // while painted as after), not sampled; it may sit up to a pixel off until
+    // the stroke ends.
+    const bool averaged = drawnShrunk(size, target);
+    painter.save();
+    for (const Part &part : parts) {
+        painter.setClipRect(part.shown);
+        if (averaged)
+            painter.drawImage(part.whole.topLeft(), shrunk(live.pixels->copy(part.source), part.whole.size()));
+        else
+            painter.drawImage(QRectF(part.whole), *live.pixels, QRectF(part.source));
+    }
+    painter.restore();
 }
 
 void LayerRenderer::paintInSight(QPainter &painter, const QImage &bitmap, const QRectF &target, const QRect &exposed,
@@ -153,22 +264,7 @@ const QImage &LayerRenderer::scaledCopy(size_t index, const QImage &bitmap, QSiz
     }
     if (slot.size == size && !slot.image.isNull())
         return slot.image;
-
-    // Start from the smallest halved copy that is still at least as large as
-    // wanted: smooth scaling then reads at most four pixels per pixel shown.
-    const QImage *source = &bitmap;
-    for (size_t level = 0;; ++level) {
-        const QSize half((source->width() + 1) / 2, (source->height() + 1) / 2);
-        if (half.width() < size.width() || half.height() < size.height() || half == source->size())
-            break;
-        if (slot.halves.size() <= level)
-            slot.halves.push_back(halved(*source));
-        source = &slot.halves[level];
-    }
-    // The two formats the raster engine blits fastest, premultiplied so that
-    // smooth scaling treats alpha right.
-    const QImage::Format fast = source->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    slot.image = source->convertToFormat(fast).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    slot.image = shrunk(bitmap, size, &slot.halves);
     slot.size = size;
     return slot.image;
 }

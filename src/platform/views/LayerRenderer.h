@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <vector>
 
@@ -18,13 +19,16 @@ struct TurnPreview
     double degrees = 0.0; ///< counter-clockwise as seen
 };
 
-// A layer drawn from another picture of its bitmap's size, while a brush stroke
-// changes that picture: straight from the pixels in sight, without the scaled
-// copies, which every dab would make stale.
+// A layer that a brush stroke is changing: within `changed` (bitmap pixels) it
+// is drawn from `pixels`, a picture of its bitmap's size, part by part as the
+// scaled copy would show it (which every dab would make stale); everywhere else
+// from its bitmap, exactly as when no stroke runs. `pixels` holds nothing
+// outside `changed`. Neither is owned.
 struct LiveLayer
 {
     int layer = -1;
-    const QImage *pixels = nullptr; ///< not owned
+    const QImage *pixels = nullptr;
+    const QRegion *changed = nullptr;
 };
 
 // Draws the layers of a layered image into a view, only where the view is
@@ -41,10 +45,22 @@ public:
                const QRect &exposed, const TurnPreview &preview = {}, const LiveLayer &live = {});
     // Forgets the scaled copies (they are rebuilt on demand).
     void clear() { m_cache.clear(); }
+    // The viewport pixels a part of a layer's bitmap is drawn on: those whose
+    // centres lie inside it as `target` (the layer's rectangle on screen) maps
+    // it. Parts that share an edge share no pixel and leave none between them.
+    static QRect screenPixels(const QRect &part, QSize bitmapSize, const QRectF &target);
 
     // A bitmap at half its size, each 2 x 2 block averaged (premultiplied when it
     // has alpha); 32-bit.
     static QImage halved(const QImage &bitmap);
+    // `source` brought down to `size` as the scaled copies are: halved while the
+    // half is still at least as large, then smoothly scaled the rest of the way
+    // (32-bit, premultiplied when it has alpha). `halves`, when given, keeps the
+    // halved copies and takes those it already holds.
+    static QImage shrunk(const QImage &source, QSize size, std::vector<QImage> *halves = nullptr);
+    // A layer whose bitmap is shown at `target` is drawn from a scaled copy
+    // rather than from its pixels in sight.
+    static bool drawnShrunk(QSize bitmapSize, const QRectF &target);
 
 private:
     struct Scaled
@@ -57,6 +73,8 @@ private:
 
     void paintLayer(QPainter &painter, size_t index, const imaging::Layer &layer, const QRectF &target,
                     const QRect &exposed);
+    void paintLive(QPainter &painter, size_t index, const imaging::Layer &layer, const QRectF &target,
+                   const QRect &exposed, const LiveLayer &live);
     // The bitmap's pixels in sight, scaled on the fly.
     static void paintInSight(QPainter &painter, const QImage &bitmap, const QRectF &target, const QRect &exposed,
                              bool smooth);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTest>
 
 using namespace tess;
@@ -56,6 +57,24 @@ struct ViewFixture
     }
 };
 
+// The regions a widget is asked to repaint.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+constexpr int kTile = 64; ///< the worker hands a stroke's changes over in square tiles of this side
+
 } // namespace
 
 class TestPaintEngine : public QObject
@@ -90,6 +109,50 @@ private Q_SLOTS:
         QVERIFY(f.release({40, 20}));
         QCOMPARE(qGray(f.bitmap().pixel(40, 20)), 0);
         QCOMPARE(qGray(f.shown({40, 20})), 0);
+    }
+
+    void aRunningStrokeRepaintsOnlyAroundItsDabs_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("shrunk") << 37.0;
+        QTest::newRow("at its size") << 100.0;
+    }
+
+    // Neither its start nor its dabs repaint the whole picture: the press of a
+    // stroke shows its first dab within a frame also on a large page.
+    void aRunningStrokeRepaintsOnlyAroundItsDabs()
+    {
+        QFETCH(double, zoom);
+        ViewFixture f(QSize(1600, 1000), QSize(600, 400));
+        f.view.setZoom(zoom);
+        f.engine.Params_Paint.Radius = 5;
+        const QPoint from = f.view.screenToImage(QPoint(300, 200));
+        const QPoint to = from + QPoint(30, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        QCoreApplication::processEvents();
+        PaintRecorder recorder(f.viewport());
+        QSignalSpy painted(&f.engine, &BrushEngine::painted);
+        f.press(from);
+        f.moveTo(to);
+        QVERIFY(painted.wait());
+        QTest::qWait(20);
+        QVERIFY(!recorder.regions.empty());
+        QRegion repainted;
+        for (const QRegion &region : recorder.regions)
+            repainted += region;
+        const int reach = f.engine.Params_Paint.Radius + kTile;
+        const QRect around = f.view.imageToScreen(QRectF(QRect(from, to).adjusted(-reach, -reach, reach, reach)))
+                                 .toAlignedRect()
+                                 .adjusted(-4, -4, 4, 4);
+        QVERIFY2(around.contains(repainted.boundingRect()),
+                 qPrintable(QString("repainted %1,%2 %3x%4 of a %5x%6 viewport")
+                                .arg(repainted.boundingRect().x())
+                                .arg(repainted.boundingRect().y())
+                                .arg(repainted.boundingRect().width())
+                                .arg(repainted.boundingRect().height())
+                                .arg(f.viewport()->width())
+                                .arg(f.viewport()->height())));
+        QVERIFY(f.release(to));
     }
 
     void theStrokeEndsWhenTheViewLosesTheMouse_data()

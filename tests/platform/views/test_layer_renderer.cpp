@@ -39,7 +39,7 @@ ViewGeometry geometry(QSize content, QSize viewport, double zoom, QPoint scroll 
 }
 
 QImage render(LayerRenderer &renderer, const imaging::LayeredImage &image, const ViewGeometry &g,
-              const std::vector<QRect> &exposures)
+              const std::vector<QRect> &exposures, const LiveLayer &live = {})
 {
     QImage target(g.viewportSize(), QImage::Format_RGB32);
     target.fill(Qt::darkGray);
@@ -47,10 +47,24 @@ QImage render(LayerRenderer &renderer, const imaging::LayeredImage &image, const
     for (const QRect &exposed : exposures) {
         painter.save();
         painter.setClipRect(exposed);
-        renderer.paint(painter, image, g, exposed);
+        renderer.paint(painter, image, g, exposed, {}, live);
         painter.restore();
     }
     return target;
+}
+
+// `image` with the pixels inside (or outside) `screen` painted over, so that
+// only the rest is compared.
+QImage only(QImage image, const QRect &screen, bool inside)
+{
+    QPainter painter(&image);
+    if (inside) {
+        painter.setClipRegion(QRegion(image.rect()) - screen);
+        painter.fillRect(image.rect(), Qt::magenta);
+    } else {
+        painter.fillRect(screen, Qt::magenta);
+    }
+    return image;
 }
 
 } // namespace
@@ -69,6 +83,8 @@ private Q_SLOTS:
     void layersBlendWithOpacity();
     void extremeShapesAndZooms_data();
     void extremeShapesAndZooms();
+    void aStrokesPartsShowAsTheLayerWillHoldThem_data();
+    void aStrokesPartsShowAsTheLayerWillHoldThem();
 };
 
 void TestLayerRenderer::halvedAveragesBlocks_data()
@@ -239,6 +255,88 @@ void TestLayerRenderer::extremeShapesAndZooms()
     const QPoint inside = g.imageToScreen(QRectF(0, 0, display.width(), display.height())).center().toPoint();
     if (QRect(0, 0, 64, 48).contains(inside))
         QCOMPARE(shot.pixel(inside), qRgb(255, 255, 255));
+}
+
+void TestLayerRenderer::aStrokesPartsShowAsTheLayerWillHoldThem_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("erase");
+    QTest::addColumn<bool>("exact"); ///< else as much ink as once the layer holds it
+    // Shrunk, a line a pixel wide is a faint tint once averaged into the scaled
+    // copy. Picked out point by point while painted, it would show dark or not
+    // at all, and change when the stroke ends; averaged as the copy is, it may
+    // sit a pixel off, but shows as much ink.
+    QTest::newRow("a thin line at 25 %") << 25.0 << false << false;
+    QTest::newRow("a thin line at 37 %") << 37.0 << false << false;
+    QTest::newRow("a thin line at 100 %") << 100.0 << false << true;
+    QTest::newRow("erased at 50 %") << 50.0 << true << false;
+    QTest::newRow("erased at 200 %") << 200.0 << true << true;
+}
+
+void TestLayerRenderer::aStrokesPartsShowAsTheLayerWillHoldThem()
+{
+    // Grey on top of a patterned layer; a stroke changes a band of the grey: a
+    // black line a pixel wide, or the grey erased so that the pattern beneath
+    // shows.
+    QFETCH(double, zoom);
+    QFETCH(bool, erase);
+    QFETCH(bool, exact);
+    const QSize size(512, 320);
+    const QRect band(64, 64, 384, 128);
+    imaging::LayeredImage image;
+    image.currentLayer().setBitmap(asymmetric(size));
+    QImage grey(size, imaging::kAlphaFormat);
+    grey.fill(qRgb(128, 128, 128));
+    image.addLayer(grey);
+    QImage stroked = image.layer(1).bitmap();
+    for (int x = band.left() + 6; x < band.right() - 6; ++x) {
+        if (erase)
+            for (int y = band.top() + 4; y < band.bottom() - 4; ++y)
+                stroked.setPixel(x, y, stroked.pixel(x, y) & 0x00ffffffu);
+        else
+            stroked.setPixel(x, 101, qRgb(0, 0, 0));
+    }
+    imaging::LayeredImage after;
+    after.currentLayer().setBitmap(image.layer(0).bitmap());
+    after.addLayer(stroked);
+    // The stroke's picture holds nothing outside its changed parts.
+    QImage live(size, imaging::kAlphaFormat);
+    live.fill(Qt::magenta);
+    {
+        QPainter painter(&live);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(band.topLeft(), stroked.copy(band));
+    }
+    const QRegion changed(band);
+
+    const ViewGeometry g = geometry(size, QSize(300, 200), zoom, QPoint(10, 7));
+    const std::vector<QRect> pieces = {QRect(0, 0, 300, 90), QRect(0, 90, 130, 110), QRect(130, 90, 170, 110)};
+    LayerRenderer renderer;
+    const QImage shown = render(renderer, image, g, pieces, LiveLayer{1, &live, &changed});
+    LayerRenderer fresh;
+    const QImage before = render(fresh, image, g, {QRect(0, 0, 300, 200)});
+    const QImage willHold = render(fresh, after, g, {QRect(0, 0, 300, 200)});
+    const QRect onScreen = g.imageToScreen(QRectF(band)).toAlignedRect();
+    // Beyond the band: the layer as it was, exactly.
+    const QRect around = onScreen.adjusted(-2, -2, 2, 2);
+    const QString outsideDiffers = compareImages(only(shown, around, false), only(before, around, false));
+    QVERIFY2(outsideDiffers.isEmpty(), qPrintable(outsideDiffers));
+    // Within it: as the layer will look once it holds the stroke.
+    const QRect within = onScreen.adjusted(2, 2, -2, -2) & QRect(QPoint(0, 0), g.viewportSize());
+    if (exact) {
+        const QString insideDiffers = compareImages(only(shown, within, true), only(willHold, within, true));
+        QVERIFY2(insideDiffers.isEmpty(), qPrintable(insideDiffers));
+        return;
+    }
+    auto ink = [&](const QImage &picture) {
+        qint64 sum = 0;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x)
+                sum += qGray(before.pixel(x, y)) - qGray(picture.pixel(x, y));
+        return double(sum);
+    };
+    const double ratio = ink(shown) / ink(willHold);
+    QVERIFY2(std::abs(ratio - 1.0) < 0.05, qPrintable(QString("ink while painted / after: %1").arg(ratio)));
 }
 
 QTEST_APPLESS_MAIN(TestLayerRenderer)
