@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QTabletEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tess::paint {
 
 namespace {
@@ -170,7 +173,15 @@ void ViewLink::autoScroll()
         return;
     }
     const QPoint before = m_view->scrollPosition();
-    m_view->setScrollPosition(before + shift);
+    const QPoint most = m_view->viewGeometry().scrollMaximum();
+    const QPoint to(std::clamp(before.x() + shift.x(), 0, most.x()), std::clamp(before.y() + shift.y(), 0, most.y()));
+    // At the end of the scroll range there is nothing to move, and repainting
+    // the whole view each tick would only keep the window thread from the stroke.
+    if (to == before) {
+        m_scrollTimer.stop();
+        return;
+    }
+    m_view->setScrollPosition(to);
     // The picture moved under the resting pointer: that is a move of the stroke.
     if (m_view->scrollPosition() != before)
         pointerAt(m_viewportPoint);

@@ -155,6 +155,28 @@ private Q_SLOTS:
         QVERIFY(f.release(to));
     }
 
+    // Pressed against the edge of a view with nothing left to scroll, the
+    // stroke keeps the view as it is instead of repainting it at every tick.
+    void restingAtAnEdgeWithNothingToScrollRepaintsNothing()
+    {
+        ViewFixture f(QSize(120, 80), QSize(200, 150));
+        f.engine.Params_Paint.EnableAutoScroll = true;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        const QPoint edge(f.viewport()->width() - 4, f.viewport()->height() / 2);
+        QTest::mousePress(f.viewport(), Qt::LeftButton, {}, edge);
+        f.engine.StartPainting(edge);
+        QTest::mouseMove(f.viewport(), edge + QPoint(1, 0));
+        QTest::qWait(20);
+        PaintRecorder recorder(f.viewport());
+        QTest::qWait(300); // what would be fifteen scroll ticks
+        for (const QRegion &region : recorder.regions)
+            QVERIFY2(region.boundingRect() != f.viewport()->rect(), "the whole view was repainted");
+        QSignalSpy finished(&f.engine, &BrushEngine::finishedPainting);
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, edge);
+        f.engine.StopPainting();
+        QVERIFY(finished.wait());
+    }
+
     void theStrokeEndsWhenTheViewLosesTheMouse_data()
     {
         QTest::addColumn<int>("how");
