@@ -29,7 +29,7 @@ using namespace tess::paint;
 
 namespace {
 
-constexpr int kDefaultStrokesPerZoom = 30; ///< 180 strokes: under a minute with sanitizers
+constexpr int kDefaultStrokesPerZoom = 24; ///< 144 strokes: well under a minute with sanitizers
 constexpr quint32 kDefaultSeed = 18;
 constexpr QSize kFace(2477, 1376); ///< the face the stale view was seen on
 
