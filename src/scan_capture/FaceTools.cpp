@@ -129,7 +129,14 @@ void runFaceEffect(QWidget *parent, LayeredImage &face, effects::EffectPage page
         face.deselect();
     face.setCurrentLayer(0);
     const auto backToCurrent = qScopeGuard([&face, current] { face.setCurrentLayer(current); });
-    effects::runEffectDialog(parent, face, page);
+    const QSize sizeBefore = face.layer(0).rect().size();
+    if (!effects::runEffectDialog(parent, face, page))
+        return;
+    // A stamp left where it was on a face cropped or turned to another size lies
+    // partly or wholly off the card, and each way of flattening loses it or
+    // widens the card to reach it: it goes back to its place on the new face.
+    if (face.layerCount() > 1 && face.layer(0).rect().size() != sizeBefore)
+        textlayer::placeTextLayer(face, face.layerCount() - 1);
 }
 
 void stampColorCopy(LayeredImage &face)

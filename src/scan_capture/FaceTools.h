@@ -64,7 +64,9 @@ void saveFace(QWidget *parent, const imaging::LayeredImage &face, imagefile::Ima
 // "Crop...", "Rotate..." and "Light/Dark...": the effect dialog on the card
 // (layer 0), even while the stamp is the current layer. Crop and Rotate drop the
 // selection first and work on the whole card; Light/Dark keeps it and changes
-// only the selected rectangle. Nothing happens on an empty face.
+// only the selected rectangle. When the card comes out of another size, the
+// stamp goes back to its own place on it, as a new stamp would lie. Nothing
+// happens on an empty face.
 void runFaceEffect(QWidget *parent, imaging::LayeredImage &face, effects::EffectPage page);
 
 // The colour-copy stamp: "This is Color Copy..." by the text-layer rule in its

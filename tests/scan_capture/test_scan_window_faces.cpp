@@ -9,7 +9,6 @@
 
 #include "platform/app/Fonts.h"
 #include "platform/effects/PreviewPane.h"
-#include "platform/textlayer/TextLayer.h"
 #include "platform/views/ImageView.h"
 
 #include <QApplication>
@@ -30,14 +29,6 @@ using tess::imaging::LayeredImage;
 using tess::views::ImageView;
 
 namespace {
-
-const QString kStampText = QStringLiteral("This is Color Copy...");
-
-// The stamp as the text-layer rule draws it, turned a quarter counter-clockwise by Qt.
-QImage turnedStamp()
-{
-    return tess::textlayer::renderTextLayer(kStampText).transformed(QTransform().rotate(-90));
-}
 
 // The face with every other layer drawn over it through its transparency, by Qt.
 QImage composited(const LayeredImage &face)
@@ -110,6 +101,7 @@ private Q_SLOTS:
     void cropAndRotateDropTheSelection();
     void effectsWorkOnTheCardUnderTheStamp_data();
     void effectsWorkOnTheCardUnderTheStamp();
+    void croppedAndTurnedFaceSavesItsStamp();
 
 private:
     tess::TfrmScanAndPrint &form() { return *m_w->form; }
@@ -421,29 +413,55 @@ void TestScanWindowFaces::cropAndRotateDropTheSelection()
 void TestScanWindowFaces::effectsWorkOnTheCardUnderTheStamp_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("angle"); // on the rotate page
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QPoint>("draggedTo"); // where the stamp was dragged first; null: never dragged
+    QTest::addColumn<QSize>("card");       // the card's size after
 
-    QTest::newRow("Light/Dark...") << "btnAdjustFront" << true;
-    QTest::newRow("Rotate...") << "btnRotateFront" << true;
-    QTest::newRow("Crop...") << "btnCropFront" << true;
-    QTest::newRow("cancelled") << "btnAdjustFront" << false;
+    const QSize turned = kFrontSize.transposed();
+    QTest::newRow("Light/Dark...") << "btnAdjustFront" << 0.0 << true << QPoint() << kFrontSize;
+    QTest::newRow("Light/Dark... keeps a dragged stamp where it is")
+        << "btnAdjustFront" << 0.0 << true << QPoint(300, 40) << kFrontSize;
+    QTest::newRow("Rotate...") << "btnRotateFront" << 90.0 << true << QPoint() << turned;
+    QTest::newRow("Rotate... a dragged stamp goes back to its place") << "btnRotateFront" << 90.0 << true
+                                                                       << QPoint(300, 40) << turned;
+    QTest::newRow("Rotate... half a turn keeps the size and a dragged stamp")
+        << "btnRotateFront" << 180.0 << true << QPoint(300, 40) << kFrontSize;
+    QTest::newRow("Crop...") << "btnCropFront" << 0.0 << true << QPoint() << kCropped.size();
+    QTest::newRow("Crop... a dragged stamp goes back to its place") << "btnCropFront" << 0.0 << true
+                                                                     << QPoint(300, 40) << kCropped.size();
+    QTest::newRow("cancelled") << "btnAdjustFront" << 0.0 << false << QPoint() << kFrontSize;
+    QTest::newRow("Crop... cancelled keeps a dragged stamp") << "btnCropFront" << 0.0 << false << QPoint(300, 40)
+                                                              << kFrontSize;
 }
 
+// The tools change the card, never the stamp's picture. A card of another size
+// takes the stamp at the place a new stamp would have on it, where a flattened
+// card keeps it; otherwise the stamp stays where it lay.
 void TestScanWindowFaces::effectsWorkOnTheCardUnderTheStamp()
 {
     QFETCH(QString, button);
+    QFETCH(double, angle);
     QFETCH(bool, accepted);
+    QFETCH(QPoint, draggedTo);
+    QFETCH(QSize, card);
 
     openFront();
     click(form(), "btnStampFront");
-    const LayeredImage &front = view(true).image();
+    LayeredImage &front = view(true).image();
+    QCOMPARE(front.layer(1).rect(), stampPlace(kFrontSize.width()));
+    if (!draggedTo.isNull()) {
+        const QPoint grip = front.layer(1).rect().center();
+        drag(view(true), grip, grip + draggedTo - front.layer(1).rect().topLeft());
+        QVERIFY((front.layer(1).rect().topLeft() - draggedTo).manhattanLength() <= 6);
+    }
     const Layer stampBefore = front.layer(1);
     const QImage cardBefore = front.layer(0).bitmap();
     m_w->dialogs.execAnswers.push_back([&](QDialog &dialog) {
         if (auto *slider = dialog.findChild<QSlider *>(QStringLiteral("sldBrightness")))
             slider->setValue(-50);
-        else if (auto *angle = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("spnAngle")))
-            angle->setValue(90.0);
+        else if (auto *spin = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("spnAngle")))
+            spin->setValue(angle);
         else if (auto *crop = dialog.findChild<tess::effects::CropView *>(QStringLiteral("cropView")))
             crop->setCropRect(kCropped);
         accepted ? dialog.accept() : dialog.reject();
@@ -456,8 +474,39 @@ void TestScanWindowFaces::effectsWorkOnTheCardUnderTheStamp()
     QCOMPARE(front.layerCount(), 2);
     QCOMPARE(front.currentLayerIndex(), 1);
     QCOMPARE(front.layer(1).bitmap(), stampBefore.bitmap());
-    QCOMPARE(front.layer(1).rect(), stampBefore.rect());
     QCOMPARE(front.layer(0).bitmap() != cardBefore, accepted);
+    QCOMPARE(front.layer(0).rect(), QRect(QPoint(0, 0), card));
+    if (card == kFrontSize)
+        QCOMPARE(front.layer(1).rect(), stampBefore.rect());
+    else
+        QCOMPARE(front.layer(1).rect(), stampPlace(card.width()));
+}
+
+// Cropped, then turned: the file holds the card as it now is with the stamp
+// at its place on it, not cut away beside the card.
+void TestScanWindowFaces::croppedAndTurnedFaceSavesItsStamp()
+{
+    openFront();
+    const QImage card = view(true).image().layer(0).bitmap();
+    click(form(), "btnStampFront");
+    m_w->dialogs.execAnswers.push_back(cropTo(kCropped));
+    click(form(), "btnCropFront");
+    m_w->dialogs.execAnswers.push_back(turnBy(90.0));
+    click(form(), "btnRotateFront");
+    const QString path = m_w->docFile(QStringLiteral("stamped.png"));
+    m_w->dialogs.saveAnswers.push_back(path);
+
+    click(form(), "btnSaveImageFront");
+
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QImage expected = card.copy(kCropped).transformed(QTransform().rotate(-90)).convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(stampPlace(expected.width()).topLeft(), turnedStamp());
+    }
+    const QImage saved(path);
+    const QString difference = compareImages(saved, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestScanWindowFaces)

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void outcomes();
     void stampPrintsMergedIntoTheCard_data();
     void stampPrintsMergedIntoTheCard();
+    void croppedAndTurnedStampPrintsOnTheCard_data();
+    void croppedAndTurnedStampPrintsOnTheCard();
     void turnedFacesComeBackUpright_data();
     void turnedFacesComeBackUpright();
     void refusesWhenNoPrintedFaceHoldsACard_data();
@@ -291,6 +293,53 @@ void TestScanWindowPrint::stampPrintsMergedIntoTheCard()
         QCOMPARE(countStampRed(page, beside), 0);
         QCOMPARE(face(front).layerCount(), 1);
     }
+}
+
+void TestScanWindowPrint::croppedAndTurnedStampPrintsOnTheCard_data()
+{
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("Epson front, merged through the stamp's transparency") << 3;
+    QTest::newRow("Epson L3110 front, turned, merged at its slot") << 8;
+    QTest::newRow("Epson L8050 front, flattened onto what all layers cover") << 10;
+}
+
+// The front stamped, then cropped about its middle and turned a quarter: the
+// stamp went along to its place on the smaller card, so it prints on the card,
+// and the card still fills its slot edge to edge, with no band of background
+// beside it.
+void TestScanWindowPrint::croppedAndTurnedStampPrintsOnTheCard()
+{
+    QFETCH(int, code);
+
+    const targetvalues::Target &target = targetvalues::target(code);
+    openBoth();
+    click(form(), "btnStampFront");
+    const QRect middle(200, 150, 600, 300); // the four quarters stay halves
+    m_w->dialogs.execAnswers.push_back(cropTo(middle));
+    click(form(), "btnCropFront");
+    m_w->dialogs.execAnswers.push_back(turnBy(90.0));
+    click(form(), "btnRotateFront");
+    const QSize card = middle.size().transposed();
+    QCOMPARE(face(true).layer(0).bitmap().size(), card);
+    const QString pdf = outFile(QStringLiteral("cropped-turned-%1.pdf").arg(code));
+    m_w->dialogs.printerAnswers.push_back(choosePdfFile(pdf, sheetOf(code)));
+
+    print(QString::fromLatin1(target.button));
+
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
+    const std::vector<TemplateSlot> layout = templateSlots(m_w->appFile(templateOf(code)));
+    const QRect where = printedSlot(layout.at(size_t(targetvalues::slotOf(target.scan, true))), target.margins);
+    const Quarters turned = turnedCounterClockwise(kFront);
+    const QString placed = checkCard(page, where, target.turn ? turnedCounterClockwise(turned) : turned);
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+    const QRect stamp = stampPlace(card.width());
+    const QRect printed = printedPart(stamp, card, where, target.turn);
+    const int red = countStampRed(page, printed);
+    QVERIFY2(red > printed.width() * printed.height() / 20,
+             qPrintable(QStringLiteral("%1 red pixels in %2x%3").arg(red).arg(printed.width()).arg(printed.height())));
+    QCOMPARE(countStampRed(page, printedPart(stamp.translated(-3 * stamp.width(), 0), card, where, target.turn)), 0);
 }
 
 void TestScanWindowPrint::turnedFacesComeBackUpright_data()
