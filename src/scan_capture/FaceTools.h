@@ -37,6 +37,10 @@ bool holdsFace(const imaging::LayeredImage &face);
 // a selection on it; layers may still be dragged, the locked face cannot.
 void showNewFace(views::ImageView &view);
 
+// A face that holds no card looks as in a new window: the blank picture at its
+// own size, and the mouse doing nothing in the view.
+void showEmptyFace(views::ImageView &view);
+
 // "Scan Front" / "Scan Back": the selection goes, the operator picks a scanner
 // and scans. Only a scan that brings a picture changes the view: the earlier
 // face goes with its stamp, the picture becomes the face and the stamp flag is
@@ -44,10 +48,11 @@ void showNewFace(views::ImageView &view);
 // leave the face, its stamp and the flag as they were. True when a face came.
 bool scanFace(QWidget *parent, views::ImageView &view, scanner::Acquisition &scanner, bool &stamped);
 
-// "Open Image...": "Open Photo/Image" offers every picture format; once a file
-// is chosen the view is cleared (the earlier face goes with its stamp) and the
-// file is read by its content. A file that cannot be read leaves the face
-// empty, without a message. Nothing changes when the dialog is cancelled.
+// "Open Image...": "Open Photo/Image" offers every picture format, and every
+// file; once a file is chosen the view is cleared (the earlier face goes with
+// its stamp) and the file is read by its content. A file that cannot be read
+// leaves the face empty as in a new window, without a message. Nothing changes
+// when the dialog is cancelled.
 void openFace(QWidget *parent, views::ImageView &view, imagefile::ImageFileIO &files, bool &stamped);
 
 // The face as the view shows it: the stamp drawn over the card through its

@@ -4,6 +4,7 @@
 #include "scan_capture/ScanAndPrint.h"
 
 #include "ImageCompare.h"
+#include "MadePictures.h"
 #include "ScanWindowTesting.h"
 #include "TestEnv.h"
 
@@ -12,6 +13,7 @@
 #include "platform/views/ImageView.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImageReader>
@@ -89,6 +91,8 @@ private Q_SLOTS:
 
     void openImage_data();
     void openImage();
+    void failedOpenLooksLikeANewWindowsFace_data();
+    void failedOpenLooksLikeANewWindowsFace();
     void saveImage_data();
     void saveImage();
     void failedSaveKeepsTheOldFile();
@@ -149,6 +153,8 @@ void TestScanWindowFaces::openImage_data()
     QTest::newRow("a JPEG named .png opens by its content") << "photo.png" << QByteArray("JPG") << false << false
                                                             << kBackSize;
     QTest::newRow("TIFF") << "card.tif" << QByteArray("TIFF") << false << false << kBackSize;
+    QTest::newRow("a JPEG named .jfif") << "photo.jfif" << QByteArray("JPG") << false << false << kBackSize;
+    QTest::newRow("a PNG without an extension") << "card" << QByteArray("PNG") << false << false << kBackSize;
     QTest::newRow("over a stamped face: the stamp goes") << "card.png" << QByteArray("PNG") << true << false
                                                          << kBackSize;
     QTest::newRow("not a picture: an empty face") << "card.png" << QByteArray() << true << false << QSize();
@@ -179,6 +185,8 @@ void TestScanWindowFaces::openImage()
 
     QCOMPARE(m_w->dialogs.openCaptions.last(), QStringLiteral("Open Photo/Image"));
     QVERIFY(m_w->dialogs.openFilters.last().startsWith(QStringLiteral("All pictures (")));
+    // Whatever the name, the file can be picked: it is read by its content.
+    QVERIFY(m_w->dialogs.openFilters.last().endsWith(QStringLiteral(";;All files (*)")));
     QCOMPARE(m_w->dialogs.messages, QStringList());
     const LayeredImage &back = view(false).image();
     if (cancelled) {
@@ -202,6 +210,48 @@ void TestScanWindowFaces::openImage()
              qPrintable(topLeft.name()));
     // The other face is untouched.
     QVERIFY(view(true).image().isEmpty());
+}
+
+void TestScanWindowFaces::failedOpenLooksLikeANewWindowsFace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    quarterCard(QSize(64, 40), kBack).save(&buffer, "JPG");
+    QTest::newRow("an empty file") << "card.jpg" << QByteArray();
+    QTest::newRow("not a picture") << "card.png" << QByteArray(3000, 'x');
+    QTest::newRow("a JPEG of more pixels than the program opens")
+        << "huge.jpg" << madepictures::withJpegSize(jpeg, 60000, 60000);
+}
+
+// The back, stamped over a card, then a file that gives no picture: it must
+// not look like a white picture that loaded. It shows what the front of the
+// new window shows, and the mouse does nothing in it.
+void TestScanWindowFaces::failedOpenLooksLikeANewWindowsFace()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+
+    const QImage newFace = view(true).viewport()->grab().toImage();
+    openFace(*m_w, false, writeCard(m_w->docFile(QStringLiteral("earlier.png")), kBackSize, kBack));
+    click(form(), "btnStampBack");
+    const QString path = m_w->docFile(file);
+    QVERIFY(testenv::writeFile(path, bytes));
+
+    openFace(*m_w, false, path);
+
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QVERIFY(!form().isStampedBack());
+    const ImageView &back = view(false);
+    QVERIFY(back.image().isEmpty());
+    QCOMPARE(back.image().layerCount(), 1);
+    QCOMPARE(back.zoom(), view(true).zoom());
+    QCOMPARE(back.mouseInteractions(), tess::views::MouseInteractions());
+    const QString shown = compareImages(view(false).viewport()->grab().toImage(), newFace);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 }
 
 void TestScanWindowFaces::saveImage_data()
