@@ -154,11 +154,15 @@ ScriptedDialogs::PrinterHandler QueuedPrint::answer()
 
 QString QueuedPrint::waitForOutput() const
 {
-    const QString folder = printedpages::cupsPdfOutputFolder();
     QString output;
     [[maybe_unused]] const bool written = QTest::qWaitFor(
-        [&] { return !(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(); }, 90000);
+        [&] { return !(output = printedpages::finishedCupsOutput(queue, title)).isEmpty(); }, 90000);
     return output;
+}
+
+QString QueuedPrint::missingOutput() const
+{
+    return printedpages::missingCupsOutput(queue, title);
 }
 
 QPoint QueuedPrint::printableCorner(int renderDpi) const
