@@ -109,6 +109,21 @@ QRect printedPart(const QRect &part, QSize face, const QRect &slot, bool turn)
         .toAlignedRect();
 }
 
+// "" when a stamp lying at `stamp` on a face of size `face`, printed over
+// `where`, shows its red on paper there, and none beside it on the same
+// quarters of the card; else what is wrong.
+QString checkStampPrinted(const QImage &page, const QRect &stamp, QSize face, const QRect &where, bool turn)
+{
+    const QRect printed = printedPart(stamp, face, where, turn);
+    const int red = countStampRed(page, printed);
+    if (red <= printed.width() * printed.height() / 20)
+        return QStringLiteral("%1 red pixels in %2x%3").arg(red).arg(printed.width()).arg(printed.height());
+    const int beside = countStampRed(page, printedPart(stamp.translated(-3 * stamp.width(), 0), face, where, turn));
+    if (beside != 0)
+        return QStringLiteral("%1 red pixels beside the stamp").arg(beside);
+    return QString();
+}
+
 } // namespace
 
 class TestScanWindowPrint : public QObject
@@ -282,15 +297,9 @@ void TestScanWindowPrint::stampPrintsMergedIntoTheCard()
         const Quarters card = front ? kFront : kBack;
         const QString placed = checkCard(page, where, target.turn ? turnedCounterClockwise(card) : card);
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
-        const QSize size = front ? kFrontSize : kBackSize;
-        const QRect stamp = printedPart(stamps[front ? 0 : 1], size, where, target.turn);
-        const int red = countStampRed(page, stamp);
-        QVERIFY2(red > stamp.width() * stamp.height() / 20,
-                 qPrintable(QStringLiteral("slot %1: %2 red pixels in %3x%4").arg(slot).arg(red).arg(stamp.width()).arg(stamp.height())));
-        // Beside it, on the same quarters of the card, there is none.
-        const QRect beside = printedPart(stamps[front ? 0 : 1].translated(-3 * stamps[0].width(), 0), size, where,
-                                         target.turn);
-        QCOMPARE(countStampRed(page, beside), 0);
+        const QString stamped =
+            checkStampPrinted(page, stamps[front ? 0 : 1], front ? kFrontSize : kBackSize, where, target.turn);
+        QVERIFY2(stamped.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(stamped)));
         QCOMPARE(face(front).layerCount(), 1);
     }
 }
@@ -334,12 +343,8 @@ void TestScanWindowPrint::croppedAndTurnedStampPrintsOnTheCard()
     const Quarters turned = turnedCounterClockwise(kFront);
     const QString placed = checkCard(page, where, target.turn ? turnedCounterClockwise(turned) : turned);
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
-    const QRect stamp = stampPlace(card.width());
-    const QRect printed = printedPart(stamp, card, where, target.turn);
-    const int red = countStampRed(page, printed);
-    QVERIFY2(red > printed.width() * printed.height() / 20,
-             qPrintable(QStringLiteral("%1 red pixels in %2x%3").arg(red).arg(printed.width()).arg(printed.height())));
-    QCOMPARE(countStampRed(page, printedPart(stamp.translated(-3 * stamp.width(), 0), card, where, target.turn)), 0);
+    const QString stamped = checkStampPrinted(page, stampPlace(card.width()), card, where, target.turn);
+    QVERIFY2(stamped.isEmpty(), qPrintable(stamped));
 }
 
 void TestScanWindowPrint::turnedFacesComeBackUpright_data()
