@@ -99,6 +99,7 @@ private Q_SLOTS:
     void sourcePointWithoutSourceViewStartsNothing();
     void undoIntoADeletedLayerChangesNothing();
     void deletingALayerRenumbersTheHistory();
+    void redoGivesBackWhatTheUndoReplaced();
     void historyBrushPaintsStrokeAfterStroke_data();
     void historyBrushPaintsStrokeAfterStroke();
 
@@ -431,6 +432,23 @@ void TestEditorLayers::deletingALayerRenumbersTheHistory()
     click(w(), "btn_undo");
     QCOMPARE(alphaOf(w(), 1, onLayer2), 0);
     QCOMPARE(image.layer(0).bitmap(), pattern(QSize(240, 160)));
+}
+
+// An undo image goes back into the layer it was taken from, current or not:
+// the redo image is that layer's picture, so the redo puts the stroke back
+// there and leaves the current layer alone.
+void TestEditorLayers::redoGivesBackWhatTheUndoReplaced()
+{
+    showPage(w(), 5);
+    control<RadioGroup>(w(), "RadioGroup_LayerEditMode")->setItemIndex(1);
+    click(w(), "Button_NewBlankTransparentLayer");
+    QVERIFY(strokeAt(w(), QPoint(40, 40)));
+    clickRow(w(), 1); // layer 0
+    click(w(), "btn_undo");
+    QCOMPARE(alphaOf(w(), 1, QPoint(40, 40)), 0);
+    click(w(), "btn_redo");
+    QCOMPARE(alphaOf(w(), 1, QPoint(40, 40)), 255);
+    QCOMPARE(editingView(w()).image().layer(0).bitmap(), pattern(QSize(240, 160)));
 }
 
 void TestEditorLayers::historyBrushPaintsStrokeAfterStroke_data()
