@@ -329,6 +329,7 @@ QString describe(const std::optional<tess::printing::PrintOutcome> &outcome)
     case Status::Cancelled: return QStringLiteral("cancelled");
     case Status::WrongLayerCount: return QStringLiteral("wrong layer count");
     case Status::Failed: return QStringLiteral("failed: ") + outcome->error;
+    case Status::AnotherPrintRunning: return QStringLiteral("another print was running");
     }
     return QStringLiteral("unknown outcome");
 }
