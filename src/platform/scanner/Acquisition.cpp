@@ -54,7 +54,7 @@ bool Acquisition::Acquire(QWidget *parent, imaging::LayeredImage &image)
     if (name.isEmpty())
         return false;
     QString error;
-    const std::unique_ptr<SaneDevice> device = SaneDevice::open(name, &error);
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(name, &error);
     if (!device) {
         dialogs().message(parent, QStringLiteral("The scanner cannot be used: %1").arg(error));
         return false;
@@ -65,15 +65,15 @@ bool Acquisition::Acquire(QWidget *parent, imaging::LayeredImage &image)
     QImage picture;
     double resolution = 0;
     {
-        ScanDialog dialog(*device, options, parent);
+        ScanDialog dialog(device, options, parent);
         const bool accepted = dialogs().exec(dialog) == QDialog::Accepted;
         if (accepted) {
             picture = dialog.picture();
             resolution = dialog.pictureResolution();
         }
+        m_settings = dialog.chosenSettings();
     }
     m_source = name;
-    m_settings = options.dialogValues();
     if (picture.isNull())
         return false;
     if (resolution > 0) {

@@ -71,7 +71,7 @@ private:
     void apply(const Settings &settings);
 
     QTemporaryDir m_config;
-    std::unique_ptr<SaneDevice> m_device;
+    std::shared_ptr<SaneDevice> m_device;
     std::unique_ptr<ScanOptions> m_options;
 };
 
@@ -314,7 +314,7 @@ void TestSaneScan::cancelMidTransfer()
     apply(slow);
 
     const int threadsBefore = threadCount();
-    ScanJob job(*m_device);
+    ScanJob job(m_device);
     QSignalSpy progress(&job, &ScanJob::progressChanged);
     QSignalSpy finished(&job, &ScanJob::finished);
     job.start();

@@ -189,7 +189,7 @@ void TestScanDialogs::acquireKeepsTheViewsSettings()
     QVERIFY(f.acquisition.Acquire(nullptr, f.image));
     {
         // Meanwhile the device is set otherwise (another view, another program).
-        const std::unique_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+        const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
         QVERIFY(device);
         ScanOptions options(*device);
         QVERIFY(options.set(kMode, QStringLiteral("Color")).ok);
@@ -234,13 +234,13 @@ void TestScanDialogs::acquireFromAMissingDevice()
 
 void TestScanDialogs::previewThenDrawTheArea()
 {
-    const std::unique_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
     QVERIFY(device);
     ScanOptions options(*device);
     QVERIFY(options.set(kMode, QStringLiteral("Color")).ok);
     QVERIFY(options.set(kResolution, 100).ok);
     QVERIFY(options.setArea(QRectF(0, 0, 80, 100)).ok);
-    ScanDialog dialog(*device, options);
+    ScanDialog dialog(device, options);
     dialog.resize(800, 500);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -275,12 +275,12 @@ void TestScanDialogs::previewThenDrawTheArea()
 
 void TestScanDialogs::failedScanSaysWhyAndStays()
 {
-    const std::unique_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
     QVERIFY(device);
     ScanOptions options(*device);
     QVERIFY(options.set(QStringLiteral("read-return-value"), QStringLiteral("SANE_STATUS_JAMMED")).ok);
     ScriptedDialogs scripted;
-    ScanDialog dialog(*device, options);
+    ScanDialog dialog(device, options);
     dialog.show();
     control<QPushButton>(dialog, "btnScan")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isTransferring(), 10000);
