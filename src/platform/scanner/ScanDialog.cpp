@@ -104,11 +104,15 @@ void ScanDialog::buildControls()
     m_progress->setObjectName(QStringLiteral("prgTransfer"));
     m_previewButton = new QPushButton(QStringLiteral("Preview"), this);
     m_previewButton->setObjectName(QStringLiteral("btnPreview"));
+    // Enter is Scan's alone: a button that took the focus, as Cancel does
+    // when Preview is disabled for its transfer, must not take Enter with it.
+    m_previewButton->setAutoDefault(false);
     m_scanButton = new QPushButton(QStringLiteral("Scan"), this);
     m_scanButton->setObjectName(QStringLiteral("btnScan"));
     m_scanButton->setDefault(true);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_cancelButton->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(settings);

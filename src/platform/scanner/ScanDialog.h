@@ -34,7 +34,8 @@ class ScanOptions;
 // Cancel stops a transfer under way (a cancelled scan also closes the dialog,
 // with no picture) and otherwise closes the dialog. A device that does not stop
 // is left to its transfer, and the dialog closes without it. A failed transfer
-// says why and leaves the dialog open.
+// says why and leaves the dialog open. Enter scans (the default button) and
+// Escape cancels, wherever the focus was left.
 //
 // Controls, by object name: cboMode, cboResolution (a list of resolutions) or
 // spnResolution (a range), grpArea with spnLeft, spnTop, spnRight, spnBottom,

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void acquireCancelled();
     void acquireFromAMissingDevice();
     void previewThenDrawTheArea();
+    void enterScansEscapeCancels_data();
+    void enterScansEscapeCancels();
     void failedScanSaysWhyAndStays();
     void cancelWhileScanningClosesWithoutPicture();
 
@@ -271,6 +273,52 @@ void TestScanDialogs::previewThenDrawTheArea()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.picture().size(), QSize(testenv::testBackendPixels(area.width(), 100), testenv::testBackendPixels(area.height(), 100)));
     QCOMPARE(dialog.pictureResolution(), 100.0);
+}
+
+void TestScanDialogs::enterScansEscapeCancels_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Enter") << false << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter after a preview") << true << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter after a preview") << true << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Escape after a preview") << true << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+// Enter scans and Escape cancels, wherever the preview left the focus.
+void TestScanDialogs::enterScansEscapeCancels()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+    QVERIFY(device);
+    ScanOptions options(*device);
+    QVERIFY(options.set(kMode, QStringLiteral("Color")).ok);
+    QVERIFY(options.set(kResolution, 100).ok);
+    const QRectF area(QPointF(10, 20), QPointF(50, 40));
+    QVERIFY(options.setArea(area).ok);
+    ScanDialog dialog(device, options);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (preview) {
+        // Pressed with the mouse, which gives the button the focus.
+        QTest::mouseClick(control<QPushButton>(dialog, "btnPreview"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isTransferring(), 10000);
+        QVERIFY(!dialog.preview().isNull());
+    }
+    QWidget *focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(focused, Qt::Key(key));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 10000);
+    QCOMPARE(dialog.result(), result);
+    // A scan of the operator's own area and resolution, not the preview's.
+    const QSize scanned = result == QDialog::Accepted ? QSize(testenv::testBackendPixels(40, 100),
+                                                              testenv::testBackendPixels(20, 100))
+                                                      : QSize(0, 0);
+    QCOMPARE(dialog.picture().size(), scanned);
 }
 
 void TestScanDialogs::failedScanSaysWhyAndStays()
