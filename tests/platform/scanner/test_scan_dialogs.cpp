@@ -52,6 +52,18 @@ struct ScanFixture
     ScriptedDialogs scripted;
 };
 
+// What the operator chose in the scan dialog for one device.
+struct Chosen
+{
+    const char *device;
+    const char *mode;
+    double dpi;
+    QRectF area;
+};
+
+const Chosen kChosen[] = {{"test:0", "Gray", 75, QRectF(QPointF(5, 5), QPointF(45, 25))},
+                          {"test:1", "Color", 150, QRectF(QPointF(20, 30), QPointF(60, 50))}};
+
 } // namespace
 
 class TestScanDialogs : public QObject
@@ -65,6 +77,8 @@ private Q_SLOTS:
     void selectAcquireSource();
     void acquireIntoTheCurrentLayer();
     void acquireKeepsTheViewsSettings();
+    void settingsKeptPerDeviceForTheNextRun_data();
+    void settingsKeptPerDeviceForTheNextRun();
     void acquireCancelled();
     void acquireFromAMissingDevice();
     void previewThenDrawTheArea();
@@ -93,6 +107,7 @@ void TestScanDialogs::initTestCase()
 void TestScanDialogs::init()
 {
     Acquisition::rememberDevice(QString());
+    QSettings().remove(QStringLiteral("Scanner/Devices"));
 }
 
 void TestScanDialogs::sourceDialogShowsAtOnceAndFillsFromTheSearch()
@@ -214,6 +229,60 @@ void TestScanDialogs::acquireKeepsTheViewsSettings()
     QCOMPARE(right, 45.0);
     QCOMPARE(f.image.layer(0).bitmap().size(),
              QSize(testenv::testBackendPixels(40, 75), testenv::testBackendPixels(20, 75)));
+}
+
+void TestScanDialogs::settingsKeptPerDeviceForTheNextRun_data()
+{
+    QTest::addColumn<int>("device"); // its row in kChosen
+    QTest::newRow("test:0") << 0;
+    QTest::newRow("test:1") << 1;
+}
+
+// A scanner driver keeps its settings from one day to the next: the next run's
+// dialog starts from what was chosen for the same device, whichever device
+// was used after it.
+void TestScanDialogs::settingsKeptPerDeviceForTheNextRun()
+{
+    QFETCH(int, device);
+
+    for (const Chosen &chosen : kChosen) {
+        ScanFixture f;
+        Acquisition::rememberDevice(QString::fromLatin1(chosen.device));
+        f.scripted.execAnswers.push_back([&](QDialog &dialog) {
+            chooseInScanDialog(dialog, QString::fromLatin1(chosen.mode), chosen.dpi, chosen.area);
+            return scanAndWait(dialog);
+        });
+        QVERIFY(f.acquisition.Acquire(nullptr, f.image));
+        // Meanwhile the device is set otherwise (another program).
+        const std::shared_ptr<SaneDevice> scanner = SaneDevice::open(QString::fromLatin1(chosen.device));
+        QVERIFY(scanner);
+        ScanOptions options(*scanner);
+        const bool grey = qstrcmp(chosen.mode, "Gray") == 0;
+        QVERIFY(options.set(kMode, grey ? QStringLiteral("Color") : QStringLiteral("Gray")).ok);
+        QVERIFY(options.set(kResolution, 50).ok);
+        QVERIFY(options.setArea(QRectF(0, 0, 200, 200)).ok);
+    }
+
+    // The next run: a window of its own, with views of their own.
+    const Chosen &expected = kChosen[device];
+    ScanFixture next;
+    Acquisition::rememberDevice(QString::fromLatin1(expected.device));
+    QString mode;
+    double dpi = 0;
+    QRectF area;
+    next.scripted.execAnswers.push_back([&](QDialog &dialog) {
+        mode = control<QComboBox>(dialog, "cboMode")->currentText();
+        dpi = control<QDoubleSpinBox>(dialog, "spnResolution")->value();
+        area = QRectF(QPointF(control<QDoubleSpinBox>(dialog, "spnLeft")->value(),
+                              control<QDoubleSpinBox>(dialog, "spnTop")->value()),
+                      QPointF(control<QDoubleSpinBox>(dialog, "spnRight")->value(),
+                              control<QDoubleSpinBox>(dialog, "spnBottom")->value()));
+        return testenv::pressAndRun(dialog, "btnCancel");
+    });
+    QVERIFY(!next.acquisition.Acquire(nullptr, next.image));
+    QCOMPARE(mode, QString::fromLatin1(expected.mode));
+    QCOMPARE(dpi, expected.dpi);
+    QCOMPARE(area, expected.area);
 }
 
 void TestScanDialogs::acquireCancelled()
