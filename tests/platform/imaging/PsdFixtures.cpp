@@ -78,7 +78,7 @@ QByteArray build(const FileSpec &s, int *layerSectionEnd)
     const bool wide = s.large();
     QByteArray section;
     if (!s.layerBlockKey.isEmpty()) {
-        section = lengthBlock({}, wide);             // empty layer info
+        section = lengthBlock(s.zeroCountBeforeBlock ? QByteArray(4, '\0') : QByteArray(), wide); // no layers here
         section += QByteArray(4, '\0');              // global layer mask info
         const bool wideBlock = wide && (s.layerBlockKey == "Lr16" || s.layerBlockKey == "Layr");
         section += tagged(s.layerBlockKey, layerInfoBody(s), "8BIM", wideBlock);

@@ -45,6 +45,7 @@ struct FileSpec
     // The layers go in a block after the global layer mask info ("Lr16", "Layr")
     // instead of the layer info, which is then empty.
     QByteArray layerBlockKey;
+    bool zeroCountBeforeBlock = false; ///< that layer info holds a layer count of 0 instead of nothing
     QByteArray composite = QByteArray(2, '\0') + QByteArray(18, '\x7f'); // raw grey 3 x 2 RGB
 
     bool large() const { return version == 2; }

@@ -289,6 +289,9 @@ void TestPsdKinds::sixteenBitRounded_data()
     lr16.layers = {wideLayer(rleOf(false))};
     lr16.layerBlockKey = "Lr16";
     QTest::newRow("layers in Lr16") << build(lr16);
+    lr16.zeroCountBeforeBlock = true;
+    QTest::newRow("layers in Lr16 after a count of none") << build(lr16);
+    lr16.zeroCountBeforeBlock = false;
     lr16.version = 2;
     lr16.layers = {wideLayer(rleOf(true))};
     QTest::newRow("PSB, layers in Lr16") << build(lr16);

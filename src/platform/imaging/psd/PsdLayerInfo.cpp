@@ -183,7 +183,7 @@ LayerSection parseLayerAndMaskInfo(ByteReader &file, const FileHeader &header)
     ByteReader layerInfo = section.lengthBlock(header.large(), "layer info");
     if (layerInfo.size() > 0)
         result.layers = readLayerInfo(layerInfo, header);
-    else
+    if (result.layers.empty())
         result.layers = readLayerBlock(section, header);
     return result;
 }
