@@ -210,7 +210,9 @@ int colourTargets(const FileHeader &header, int channel, uint8_t *bits, int64_t 
                   const PixelLayout &layout, PlaneTarget targets[3])
 {
     const int colours[3] = {layout.red, layout.green, layout.blue};
-    const auto to = [&](int offset, bool multiply) { return PlaneTarget{bits + offset, bytesPerLine, layout.step, multiply}; };
+    const auto to = [&](int offset, bool multiply) {
+        return PlaneTarget{bits + offset, bytesPerLine, layout.step, multiply};
+    };
     if (header.colourMode == kGreyscale || (header.colourMode == kCmyk && channel == 3)) {
         const bool black = header.colourMode == kCmyk;
         for (int c = 0; c < 3; ++c)

@@ -58,9 +58,9 @@ struct TaggedBlock
     ByteReader data;
 };
 
-// The next block, or nothing when what follows does not look like one (which
-// ends the list: a damaged block need not cost the layers before it). A block
-// claiming more than is left is damage too, unless `lenient`.
+// The next block, or nothing when what follows does not look like one, which
+// ends the list. A block claiming more than is left ends it too when `lenient`
+// (a damaged block need not cost the layer its name), and fails the load otherwise.
 std::optional<TaggedBlock> readTaggedBlock(ByteReader &in, bool large, bool lenient)
 {
     if (in.remaining() < 12)
@@ -70,7 +70,7 @@ std::optional<TaggedBlock> readTaggedBlock(ByteReader &in, bool large, bool leni
         return std::nullopt;
     TaggedBlock block{in.tag(), {}};
     const bool wide = large && (signature == "8B64" || hasWideLength(block.key));
-    if (wide && in.remaining() < 8)
+    if (lenient && wide && in.remaining() < 8)
         return std::nullopt;
     const uint64_t length = in.length(wide);
     if (lenient && length > uint64_t(in.remaining()))
