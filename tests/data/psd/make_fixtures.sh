@@ -112,24 +112,40 @@ for record, channels in zip(info.layer_records, info.channel_image_data):
 with open('psdtools_rgb16_predicted.psd', 'wb') as f:
     psd.write(f)
 
-with open('imagemagick_rgb16.psd', 'rb') as f:
-    psd = PSD.read(f)
-section = psd.layer_and_mask_information
-info = section.layer_info
-section.layer_info = LayerInfo()
-if section.tagged_blocks is None:
-    section.tagged_blocks = TaggedBlocks()
-section.tagged_blocks[Tag.LAYER_16] = TaggedBlock(
-    key=Tag.LAYER_16, data=LayerInfoBlock(info.layer_count, info.layer_records, info.channel_image_data))
-with open('psdtools_rgb16_lr16.psd', 'wb') as f:
-    psd.write(f)
+def move_to_lr16(source, target, version):
+    with open(source, 'rb') as f:
+        psd = PSD.read(f)
+    section = psd.layer_and_mask_information
+    info = section.layer_info
+    if version == 2:
+        # A large document's RLE rows have 4-byte lengths: every channel is
+        # decoded as the PSD stores it and encoded again as the PSB does.
+        for record, channels in zip(info.layer_records, info.channel_image_data):
+            for channel in channels:
+                pixels = channel.get_data(record.width, record.height, 16, 1)
+                channel.set_data(pixels, record.width, record.height, 16, 2)
+        planes = psd.image_data.get_data(psd.header)
+        psd.header.version = 2
+        psd.image_data.set_data(planes, psd.header)
+    section.layer_info = LayerInfo()
+    if section.tagged_blocks is None:
+        section.tagged_blocks = TaggedBlocks()
+    section.tagged_blocks[Tag.LAYER_16] = TaggedBlock(
+        key=Tag.LAYER_16, data=LayerInfoBlock(info.layer_count, info.layer_records, info.channel_image_data))
+    with open(target, 'wb') as f:
+        psd.write(f)
+
+move_to_lr16('imagemagick_rgb16.psd', 'psdtools_rgb16_lr16.psd', 1)
+# 16-bit CMYK as a large document with its layers in "Lr16", whose length is
+# then 8 bytes long.
+move_to_lr16('imagemagick_cmyk16.psd', 'psdtools_cmyk16_lr16.psb', 2)
 PYEOF
 
 # Seeds: tiny files of every kind the reader takes.
 mkdir -p "$seeds"
 cp imagemagick_zip.psd imagemagick_grey.psd imagemagick_ppcm.psd psdtools_predicted.psd psdtools_raw.psd psdtools_flat.psd "$seeds/"
 cp imagemagick_cmyk8.psd imagemagick_grey16.psd imagemagick_rgb16_zip.psd psdtools_rgb16_predicted.psd \
-  psdtools_rgb16_lr16.psd imagemagick_rgb16.psb agpsd_rle.psb agpsd_zip.psb "$seeds/"
+  psdtools_rgb16_lr16.psd psdtools_cmyk16_lr16.psb imagemagick_rgb16.psb agpsd_rle.psb agpsd_zip.psb "$seeds/"
 $IM -size 6x4 xc:white -set label Background \( -size 3x2 xc:red -set page +1+1 -set label Red \) \
   \( -clone 0--1 -background white -flatten \) -insert 0 -set colorspace:auto-grayscale false \
   -depth 8 -endian MSB -compress RLE "$seeds/rle_small.psd"

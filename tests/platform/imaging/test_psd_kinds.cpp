@@ -181,6 +181,8 @@ void TestPsdKinds::loadsLikeItsRgbTwin_data()
     QTest::newRow("16-bit PSB by ImageMagick") << "imagemagick_rgb16.psb" << rgb8 << 0;
     QTest::newRow("PSB by ag-psd, RLE") << "agpsd_rle.psb" << rgb8 << 0;
     QTest::newRow("PSB by ag-psd, ZIP") << "agpsd_zip.psb" << rgb8 << 0;
+    QTest::newRow("16-bit CMYK PSB, layers in Lr16") << "psdtools_cmyk16_lr16.psb" << "imagemagick_cmyk16_rgb8.psd"
+                                                     << 1;
 }
 
 // What printing uses, the layered load, gives the same layers as from the twin:
@@ -230,6 +232,7 @@ void TestPsdKinds::layersMatchPsdTools_data()
     QTest::newRow("16-bit PSB") << "imagemagick_rgb16.psb" << 0;
     QTest::newRow("PSB by ag-psd, RLE") << "agpsd_rle.psb" << 0;
     QTest::newRow("PSB by ag-psd, ZIP") << "agpsd_zip.psb" << 0;
+    QTest::newRow("16-bit CMYK PSB, layers in Lr16") << "psdtools_cmyk16_lr16.psb" << 1;
 }
 
 void TestPsdKinds::layersMatchPsdTools()
