@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 using namespace tess::imaging;
 using namespace psdfixtures;
