@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
@@ -23,6 +25,15 @@ const QString kQueue = QStringLiteral("PDF");
 // Where Qt's print dialog leaves the CUPS options the operator chose on the
 // printer's engine (QCUPSSupport::setCupsOptions in Qt's sources).
 constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// A finished PDF of one blank A7 page.
+bool writeBlankPdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A7));
+    QPainter painter;
+    return painter.begin(&writer) && painter.end();
+}
 
 } // namespace
 
@@ -49,16 +60,24 @@ void TestCupsPrint::printsThroughCupsQueue()
     const QString title = QStringLiteral("tess-print-") + QUuid::createUuid().toString(QUuid::Id128);
     printer.setDocName(title);
     const QImage card = pattern(150, 90);
+    // Finished PDFs of the same title that are not this job's: as cups-pdf
+    // names them under its own default settings, and under another job's id.
+    const QStringList decoys{title + QStringLiteral(".pdf"), title + QStringLiteral("-job_0.pdf")};
+    const auto removeDecoys = qScopeGuard([&] {
+        for (const QString &decoy : decoys)
+            QFile::remove(QDir(printedpages::cupsPdfOutputFolder()).filePath(decoy));
+    });
+    for (const QString &decoy : decoys)
+        QVERIFY(writeBlankPdf(QDir(printedpages::cupsPdfOutputFolder()).filePath(decoy)));
 
     QString error;
     QVERIFY2(printImage(printer, card, Resolution{300, 300}, PrintMargins{0.5, 0.25, 0, 0}, &error),
              qPrintable(error));
 
-    const QString folder = printedpages::cupsPdfOutputFolder();
     QString output;
     // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
-    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(),
-                              qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(kQueue, title)).isEmpty(),
+                              qPrintable(printedpages::missingCupsOutput(kQueue, title)), 90000);
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
     QCOMPARE(pageCount(output), 1);
