@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QTest>
@@ -20,6 +21,10 @@ using namespace printedpages;
 namespace {
 
 const QString kQueue = QStringLiteral("PDF");
+
+// Where Qt's print dialog leaves the CUPS options the operator chose on the
+// printer's engine (QCUPSSupport::setCupsOptions in Qt's sources).
+constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // A finished PDF of one blank A7 page.
 bool writeBlankPdf(const QString &path)
@@ -39,6 +44,8 @@ private Q_SLOTS:
     void printsThroughCupsQueue();
     void refusedDocumentIsAFailure();
     void printerChoicesReachQueue();
+    void dialogChoicesReachQueue_data();
+    void dialogChoicesReachQueue();
 };
 
 void TestCupsPrint::printsThroughCupsQueue()
@@ -128,6 +135,46 @@ void TestCupsPrint::printerChoicesReachQueue()
 
     QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, "copies"), QStringLiteral("3"));
     QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, "media"), QStringLiteral("A5"));
+}
+
+void TestCupsPrint::dialogChoicesReachQueue_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QStringList>("cupsOptions"); // name, value, name, value, ...
+    QTest::addColumn<QStringList>("expected");    // job attribute, value, ...
+
+    QTest::newRow("collated copies") << 2 << true << QStringList()
+                                     << QStringList{"copies", "2", "Collate", "true"};
+    QTest::newRow("options of the dialog's job tab")
+        << 1 << false << QStringList{"job-priority", "77", "number-up", "2"}
+        << QStringList{"job-priority", "77", "number-up", "2"};
+}
+
+// What the operator chose in the printer dialog reaches the job, as it did when
+// Qt's own CUPS engine handed the document over.
+void TestCupsPrint::dialogChoicesReachQueue()
+{
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QStringList, cupsOptions);
+    QFETCH(QStringList, expected);
+    QString why;
+    if (printedpages::privateCupsQueue(&why) != kQueue)
+        TESS_SKIP_OR_FAIL(qPrintable(why));
+
+    QPrinter printer(QPrinterInfo::printerInfo(kQueue), QPrinter::HighResolution);
+    const QString title = QStringLiteral("tess-dialog-") + QUuid::createUuid().toString(QUuid::Id128);
+    printer.setDocName(title);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    printer.printEngine()->setProperty(kCupsOptionsKey, cupsOptions);
+
+    QString error;
+    QVERIFY2(printImage(printer, pattern(150, 90), Resolution{300, 300}, PrintMargins{}, &error), qPrintable(error));
+
+    for (qsizetype i = 0; i + 1 < expected.size(); i += 2)
+        QCOMPARE(printedpages::cupsJobAttribute(kQueue, title, expected[i].toUtf8().constData()), expected[i + 1]);
 }
 
 QTEST_MAIN(TestCupsPrint)
