@@ -24,6 +24,11 @@ bool isColourPicture(const QImage &image)
            (f == QImage::Format_RGB888 || f == QImage::Format_RGB32 || f == QImage::Format_ARGB32);
 }
 
+QImage asArgb32(const QImage &image)
+{
+    return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
 constexpr qint64 kSlowestSampleNs = 8'000'000; ///< Precision 0: one sample per display frame
 
 } // namespace
@@ -116,10 +121,15 @@ void BrushEngine::StartPainting()
     // Nothing of the picture is copied here: what the stroke changes arrives
     // tile by tile, and the worker makes the whole picture when it ends.
     m_liveSize = setup->base.size();
+    m_startKey = setup->base.cacheKey();
+    // A layer without an alpha channel gains it before the started event, from
+    // the worker's conversion; one with it hears of the start at once.
+    m_startDue = !setup->base.hasAlphaChannel();
     m_worker->setHighPriority(UpdatePriority == upHigh);
     m_worker->begin(setup);
     strokeStarting();
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT startedPainting(); }, Qt::QueuedConnection);
+    if (!m_startDue)
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT startedPainting(); }, Qt::QueuedConnection);
 }
 
 std::shared_ptr<const StrokeSetup> BrushEngine::prepareStroke()
@@ -141,7 +151,8 @@ std::shared_ptr<const StrokeSetup> BrushEngine::prepareStroke()
     if (!prepareMode(*setup))
         return nullptr;
     // As the layer holds it: converting a whole picture here would hold up the
-    // first dab, so the worker reads it tile by tile.
+    // first dab. The worker reads it tile by tile, and gives a layer without an
+    // alpha channel its converted picture once the first dab is out.
     setup->base = layer.bitmap();
     setup->blend = Params_Paint.BlendMode;
     setup->buildUp = Params_Paint.SessionMode;
@@ -226,6 +237,29 @@ bool BrushEngine::prepareMode(StrokeSetup &setup)
     return false;
 }
 
+void BrushEngine::takeStartPicture(const QImage &picture, bool announce)
+{
+    // Only while the layer still holds what the stroke started from.
+    if (m_target && m_targetLayer < m_target->layerCount() &&
+        m_target->layer(m_targetLayer).bitmap().cacheKey() == m_startKey) {
+        // A history picture taken from this layer as it was matches it again with
+        // the same opaque alpha: the next stroke's prerequisites compare the two.
+        QImage &history = Params_History.HistoryBitmap;
+        if (history.cacheKey() == m_startKey)
+            history = picture;
+        else if (isColourPicture(history) && !history.hasAlphaChannel() && history.size() == picture.size())
+            history = asArgb32(history);
+        // Its looks stay as they were, so this is not announced: the stroke's
+        // end announces the layer's change.
+        m_target->layer(m_targetLayer).replaceBitmapKeepingDisplay(picture);
+        startPictureTaken(m_startKey);
+    }
+    if (m_startDue && announce) {
+        m_startDue = false;
+        Q_EMIT startedPainting();
+    }
+}
+
 bool BrushEngine::needsNewSession(const StrokeSetup &setup)
 {
     auto key = std::make_unique<SessionKey>();
@@ -279,6 +313,8 @@ void BrushEngine::endStrokeNow(bool announce)
     m_worker->drain();
     StrokeWorker::Handover last = m_worker->collect();
     applyChanges(last.changes);
+    if (!last.startPicture.isNull())
+        takeStartPicture(last.startPicture, announce);
     finishStroke(last.result, last.ended.value_or(QRect()), announce);
 }
 
@@ -327,6 +363,8 @@ void BrushEngine::collect()
     [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);
     StrokeWorker::Handover handover = m_worker->collect();
     applyChanges(handover.changes);
+    if (!handover.startPicture.isNull())
+        takeStartPicture(handover.startPicture, true);
     if (handover.ended)
         finishStroke(handover.result, *handover.ended, true);
 }
@@ -371,6 +409,7 @@ void BrushEngine::finishStroke(const QImage &result, QRect touched, bool announc
                        : PaintRect{touched.left(), touched.top(), touched.right() + 1, touched.bottom() + 1};
     m_running = false;
     m_stopping = false;
+    m_startDue = false;
     // A view leaves the stroke's tiles while it can still tell where they lay.
     if (announce)
         strokeEnding();

@@ -65,11 +65,16 @@ struct PaintRect
 //
 // A stroke: StartPainting() checks the prerequisites of the mode and, when they
 // hold, starts a stroke at the pointer's last position; the pointer's further
-// positions (movePointer()) are dabbed along until StopPainting(). The picture
-// of the target layer is left as it is while the stroke runs: the tiles the
-// stroke has changed so far are liveBitmap() within liveRegion(), announced by
-// painted(); when the stroke ends, the picture it leaves (always with an alpha
-// channel) becomes the layer's bitmap and the image announces the change once.
+// positions (movePointer()) are dabbed along until StopPainting(). A target
+// layer without an alpha channel gains one, opaque, once the worker has
+// converted it (after the first dab, so as not to hold that up) and before
+// startedPainting(), so that the picture a listener saves there is in the form
+// the stroke's result will take; a history picture without alpha that matched
+// the layer gains one too. Otherwise the picture of the target
+// layer is left as it is while the stroke runs: the tiles the stroke has
+// changed so far are liveBitmap() within liveRegion(), announced by painted();
+// when the stroke ends, the picture it leaves becomes the layer's bitmap and
+// the image announces the change once.
 class BrushEngine : public QObject
 {
     Q_OBJECT
@@ -151,6 +156,9 @@ protected:
     // holds the result; liveBitmap() and liveRegion() are still those of the stroke).
     virtual void strokeStarting() {}
     virtual void strokeEnding() {}
+    // The target layer's picture, whose cache key was `formerKey`, has been
+    // replaced by the same pixels with an opaque alpha channel, unannounced.
+    virtual void startPictureTaken(qint64 formerKey) { Q_UNUSED(formerKey); }
 
 private:
     struct SessionKey;
@@ -162,6 +170,7 @@ private:
 
     std::shared_ptr<const StrokeSetup> prepareStroke();
     bool prepareMode(StrokeSetup &setup);
+    void takeStartPicture(const QImage &picture, bool announce);
     bool needsNewSession(const StrokeSetup &setup);
     void sendSample(QPointF at, qreal pressure);
     void sendHeldSample();
@@ -182,7 +191,9 @@ private:
     QPoint m_cloneOffset;
     QImage m_live;
     QRegion m_liveRegion;
-    QSize m_liveSize; ///< the target's picture while a stroke runs
+    QSize m_liveSize;      ///< the target's picture while a stroke runs
+    qint64 m_startKey = 0; ///< the target's picture the running stroke started from
+    bool m_startDue = false; ///< startedPainting() waits for the layer's alpha channel
     qint64 m_deliveredKey = 0; ///< the target bitmap the last stroke left behind
     std::unique_ptr<SessionKey> m_lastKey;
     // Pointer sampling by Precision.

@@ -54,4 +54,10 @@ void PaintEngine::strokeEnding()
         m_link->strokeEnding();
 }
 
+void PaintEngine::startPictureTaken(qint64 formerKey)
+{
+    if (m_view)
+        m_view->keepShownPicture(targetLayer(), formerKey);
+}
+
 } // namespace tess::paint

@@ -44,6 +44,7 @@ protected:
     imaging::LayeredImage *sourceImage(QObject *source) const override;
     void strokeStarting() override;
     void strokeEnding() override;
+    void startPictureTaken(qint64 formerKey) override;
 
 private:
     QPointer<views::ImageView> m_view;

@@ -187,6 +187,16 @@ QRgb PaintSurface::currentAt(int x, int y) const
     return *baseSpan(x, y, 1);
 }
 
+QImage PaintSurface::convertAll()
+{
+    if (!m_baseConverted.empty()) {
+        m_baseArgb = m_base.convertToFormat(QImage::Format_ARGB32);
+        m_base = m_baseArgb;
+        m_baseConverted.clear();
+    }
+    return m_baseArgb;
+}
+
 QImage PaintSurface::result() const
 {
     if (m_work.allocatedTiles() == 0 && m_baseConverted.empty())

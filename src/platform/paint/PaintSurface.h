@@ -58,6 +58,8 @@ public:
     bool hasChanges() const { return !m_dirty.empty(); }
     // Copies of the tiles changed since the last call.
     std::vector<Piece> takeChanges();
+    // The whole start picture as ARGB32, converted now if it is not so yet.
+    QImage convertAll();
     // The stroke's picture, ARGB32: the start picture with every tile the
     // stroke changed; the start picture itself, shared, when it is ARGB32 and
     // the stroke changed none.

@@ -130,6 +130,11 @@ void StrokeWorker::handle(const Command &command)
         m_painter.emplace(*m_setup, m_surface, m_warper);
         m_path.emplace(m_setup->step, m_setup->largeSteps);
         m_path->begin(m_setup->start, m_setup->startPressure, sink);
+        if (!m_setup->base.hasAlphaChannel()) {
+            // The first dab goes out before the whole picture is converted.
+            publish();
+            handOverStartPicture(m_surface.convertAll());
+        }
         return;
     case Command::Sample:
         if (m_path)
@@ -166,29 +171,40 @@ void StrokeWorker::publish()
         handOver(std::move(pieces));
 }
 
-void StrokeWorker::handOver(std::vector<Piece> pieces, std::optional<QRect> ended, QImage result)
+void StrokeWorker::handOverStartPicture(QImage picture)
 {
-    bool wake = false;
-    {
-        std::lock_guard lock(m_mutex);
-        // A tile changed again before the window thread took it: only the newest counts.
-        for (Piece &piece : pieces) {
-            const quint64 key = (quint64(quint32(piece.rect.x())) << 32) | quint32(piece.rect.y());
-            const auto [at, added] = m_changeIndex.try_emplace(key, m_handover.changes.size());
-            if (added)
-                m_handover.changes.push_back(std::move(piece));
-            else
-                m_handover.changes[at->second] = std::move(piece);
-        }
-        if (ended) {
-            m_handover.ended = ended;
-            m_handover.result = std::move(result);
-        }
-        wake = !m_woken;
-        m_woken = true;
-    }
+    std::unique_lock lock(m_mutex);
+    m_handover.startPicture = std::move(picture);
+    wakeWindowThread(lock);
+}
+
+// Called with the hand-over filled in; lets go of the lock before waking.
+void StrokeWorker::wakeWindowThread(std::unique_lock<std::mutex> &lock)
+{
+    const bool wake = !m_woken;
+    m_woken = true;
+    lock.unlock();
     if (wake)
         m_notify();
+}
+
+void StrokeWorker::handOver(std::vector<Piece> pieces, std::optional<QRect> ended, QImage result)
+{
+    std::unique_lock lock(m_mutex);
+    // A tile changed again before the window thread took it: only the newest counts.
+    for (Piece &piece : pieces) {
+        const quint64 key = (quint64(quint32(piece.rect.x())) << 32) | quint32(piece.rect.y());
+        const auto [at, added] = m_changeIndex.try_emplace(key, m_handover.changes.size());
+        if (added)
+            m_handover.changes.push_back(std::move(piece));
+        else
+            m_handover.changes[at->second] = std::move(piece);
+    }
+    if (ended) {
+        m_handover.ended = ended;
+        m_handover.result = std::move(result);
+    }
+    wakeWindowThread(lock);
 }
 
 std::optional<StrokeWorker::Clock::time_point> StrokeWorker::deadline() const

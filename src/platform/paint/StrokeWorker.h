@@ -41,6 +41,8 @@ public:
     struct Handover
     {
         std::vector<Piece> changes;
+        // A start picture without alpha as ARGB32, made once the first dab is out.
+        QImage startPicture;
         std::optional<QRect> ended;
         QImage result;
     };
@@ -80,6 +82,8 @@ private:
     void paint(const Dab &dab);
     void publish();
     void handOver(std::vector<Piece> pieces, std::optional<QRect> ended = std::nullopt, QImage result = QImage());
+    void handOverStartPicture(QImage picture);
+    void wakeWindowThread(std::unique_lock<std::mutex> &lock);
     std::optional<Clock::time_point> deadline() const;
     void onDeadline();
 

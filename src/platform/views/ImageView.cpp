@@ -408,6 +408,16 @@ QRegion ImageView::layerPartsOnScreen(int index, const QRegion &bitmapRegion) co
     return screen;
 }
 
+void ImageView::keepShownPicture(int index, qint64 formerKey)
+{
+    if (index < 0 || index >= m_image->layerCount())
+        return;
+    const qint64 now = m_image->layer(index).bitmap().cacheKey();
+    m_renderer.rekey(size_t(index), formerKey, now);
+    if (size_t(index) < m_shown.layers.size() && m_shown.layers[size_t(index)].key == formerKey)
+        m_shown.layers[size_t(index)].key = now;
+}
+
 void ImageView::updateLayerPart(int index, const QRect &bitmapRect)
 {
     if (index < 0 || index >= m_image->layerCount())

@@ -123,6 +123,11 @@ public:
     void setLiveLayer(int index, const QImage *pixels, const QRegion *changed);
     // Repaints where the part `bitmapRect` of layer `index`'s bitmap is shown.
     void updateLayerPart(int index, const QRect &bitmapRect);
+    // Layer `index`'s bitmap, last shown as the picture with cache key
+    // `formerKey`, has been replaced by one that looks exactly the same (its
+    // pixels given an opaque alpha channel): what is drawn and kept of it
+    // stays, instead of being scaled again.
+    void keepShownPicture(int index, qint64 formerKey);
 
     // The cursor over the image; grips and scrolling show their own meanwhile.
     Qt::CursorShape toolCursor() const { return m_toolCursor; }

@@ -45,6 +45,13 @@ public:
                const QRect &exposed, const TurnPreview &preview = {}, const LiveLayer &live = {});
     // Forgets the scaled copies (they are rebuilt on demand).
     void clear() { m_cache.clear(); }
+    // Layer `index`'s copies, made of the picture with cache key `from`, stand
+    // for the picture with key `to`, which looks the same.
+    void rekey(size_t index, qint64 from, qint64 to)
+    {
+        if (index < m_cache.size() && m_cache[index].key == from)
+            m_cache[index].key = to;
+    }
     // The viewport pixels a part of a layer's bitmap is drawn on: those whose
     // centres lie inside it as `target` (the layer's rectangle on screen) maps
     // it. Parts that share an edge share no pixel and leave none between them.

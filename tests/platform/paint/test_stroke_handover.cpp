@@ -80,18 +80,23 @@ class TestStrokeHandover : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The press hands the worker the picture as it is; a 24-bit layer gains its
+    // alpha channel from the worker's conversion, still before the started event.
     void aStrokeStartCopiesAndConvertsNothing()
     {
         Stroke s(pemColor, false, [](Stroke &) {});
-        const qint64 before = s.bitmap().cacheKey();
+        const QImage before = s.bitmap();
+        QImage atStart;
+        connect(&s.engine, &BrushEngine::startedPainting, this, [&] { atStart = s.bitmap(); });
         s.engine.movePointer(kPath.front());
         s.engine.StartPainting();
         QVERIFY(s.engine.IsRunning());
-        QCOMPARE(s.bitmap().cacheKey(), before);
-        QCOMPARE(s.bitmap().format(), QImage::Format_RGB888);
+        QCOMPARE(s.bitmap().cacheKey(), before.cacheKey());
         QVERIFY2(s.engine.liveBitmap().isNull(), "no picture of the layer's size is made at the start");
         s.engine.StopPainting();
         QTRY_VERIFY(!s.engine.IsRunning());
+        QCOMPARE(atStart.format(), QImage::Format_ARGB32);
+        QCOMPARE(atStart, before.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(s.bitmap().format(), QImage::Format_ARGB32);
     }
 
