@@ -1,5 +1,6 @@
 // Page 1 with the card faces first: the faces must be the page's own pixels at
 // their rectangles, on every kind of page, whatever order the threads finish in.
+#include "platform/pdf/PageImage.h"
 #include "platform/pdf/PageRender.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -96,12 +97,71 @@ bool writeScan(const QString &path)
     return p.end();
 }
 
+// One drawing of each kind a page holds, alone on a page but for a witness far
+// from it, and the rectangle that is drawn apart around it, in page pixels.
+enum class Drawing { Fill, Stroke, Text, Picture, Gradient, ClippedInside, CrossingTheEdge, ReachingOnePixelPast };
+
+constexpr QRect kDrawing(1000, 1200, 400, 300);
+constexpr QRect kApart(970, 1170, 460, 360);
+
+bool writeDrawing(const QString &path, Drawing drawing)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(200.5, 300.5, 500, 200), QColor(20, 120, 60));
+    const QRectF at(kDrawing);
+    switch (drawing) {
+    case Drawing::Fill:
+        p.fillRect(at.adjusted(0.4, 0.4, -0.4, -0.4), QColor(200, 30, 30));
+        break;
+    case Drawing::Stroke:
+        p.setPen(QPen(QColor(30, 30, 200), 5.5));
+        p.drawEllipse(at.adjusted(10.3, 10.3, -10.3, -10.3));
+        break;
+    case Drawing::Text:
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        p.drawText(at, Qt::AlignCenter, QStringLiteral("Priya Raman"));
+        break;
+    case Drawing::Picture:
+        p.drawImage(at, photo(200, 150));
+        break;
+    case Drawing::Gradient: {
+        QLinearGradient band(at.topLeft(), at.topRight());
+        band.setColorAt(0, QColor(255, 153, 51));
+        band.setColorAt(1, QColor(19, 136, 8));
+        p.fillRect(at, band);
+        break;
+    }
+    case Drawing::ClippedInside:
+        // The shape reaches far past the rectangle; its clip does not.
+        p.setClipRect(at);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 0, 80));
+        p.drawEllipse(at.adjusted(-300, -300, 300, 300));
+        break;
+    case Drawing::CrossingTheEdge:
+        p.fillRect(QRectF(at.left(), at.top(), at.width() + 100.5, 100.5), QColor(30, 60, 200));
+        break;
+    case Drawing::ReachingOnePixelPast:
+        // Its left edge covers a third of the pixel just outside.
+        p.fillRect(QRectF(kApart.left() - 0.3, at.top(), 100, 100), QColor(30, 60, 200));
+        break;
+    }
+    return p.end();
+}
+
 QString pathIn(const QTemporaryDir &dir, const char *name)
 {
     return dir.filePath(QLatin1String(name));
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Drawing)
 
 class TestPageRender : public QObject
 {
@@ -110,6 +170,11 @@ private Q_SLOTS:
     void initTestCase();
     void areasAreThePagesOwnPixels_data();
     void areasAreThePagesOwnPixels();
+    void fromTheOpenDocument_data();
+    void fromTheOpenDocument();
+    void anAreaIsCutOnce();
+    void omittedDrawings_data();
+    void omittedDrawings();
     void otherRectanglesComeFromTheCompletePage();
     void finishedIsAnnounced();
     void droppedWhileRendering();
@@ -118,6 +183,10 @@ private Q_SLOTS:
     void largestPicture();
 
 private:
+    // The areas of `render` are the page's own pixels, and away from them the
+    // page is `doc`'s page rendered in one piece.
+    void verifyPage(PageRender &render, const PdfDocument &doc, const QList<QRect> &areas);
+
     QTemporaryDir m_dir;
     bool m_haveQpdf = false;
 };
@@ -189,8 +258,13 @@ void TestPageRender::areasAreThePagesOwnPixels()
 
     PdfDocument doc;
     QCOMPARE(doc.open(m_dir.filePath(file), password), OpenResult::Opened);
+    PageRender render(doc.source(), doc.page1Size(), areas);
+    verifyPage(render, doc, areas);
+}
+
+void TestPageRender::verifyPage(PageRender &render, const PdfDocument &doc, const QList<QRect> &areas)
+{
     const QSize size = doc.page1Size();
-    PageRender render(doc.source(), size, areas);
     // Cut first, while the page may still render, then the page.
     QList<QImage> cuts;
     for (const QRect &area : areas)
@@ -222,6 +296,95 @@ void TestPageRender::areasAreThePagesOwnPixels()
     }
     const QString away = compareImages(expected, whole);
     QVERIFY2(away.isEmpty(), qPrintable(away));
+}
+
+void TestPageRender::fromTheOpenDocument_data()
+{
+    areasAreThePagesOwnPixels_data();
+}
+
+void TestPageRender::fromTheOpenDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(QList<QRect>, areas);
+    if (!password.isEmpty() && !m_haveQpdf)
+        QSKIP("qpdf is not installed");
+
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_dir.filePath(file), password), OpenResult::Opened);
+    PageRender render(doc, areas);
+    QCOMPARE(render.pageSize(), doc.page1Size());
+    // The window opens the next document in the same object while the page
+    // may still render: the render keeps what it read of this one.
+    QCOMPARE(doc.open(pathIn(m_dir, "turned.pdf")), OpenResult::Opened);
+    PdfDocument same;
+    QCOMPARE(same.open(m_dir.filePath(file), password), OpenResult::Opened);
+    verifyPage(render, same, areas);
+}
+
+void TestPageRender::anAreaIsCutOnce()
+{
+    // Empty and then Extract cut each face: the second cut is the first
+    // picture again, not another copy of it.
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "jpeg.pdf")), OpenResult::Opened);
+    const QRect front(150, 2000, 1011, 638);
+    const QRect overlapping = front.translated(300, 200);
+    PageRender render(doc, {front, overlapping});
+    for (const QRect &area : {front, overlapping}) {
+        const QImage first = render.cut(area);
+        QVERIFY(!first.isNull());
+        QCOMPARE(render.cut(area).constBits(), first.constBits());
+    }
+}
+
+void TestPageRender::omittedDrawings_data()
+{
+    QTest::addColumn<Drawing>("drawing");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("fill inside") << Drawing::Fill << true;
+    QTest::newRow("stroke inside") << Drawing::Stroke << true;
+    QTest::newRow("text inside") << Drawing::Text << true;
+    QTest::newRow("picture inside") << Drawing::Picture << true;
+    QTest::newRow("gradient inside") << Drawing::Gradient << true;
+    QTest::newRow("clipped to inside") << Drawing::ClippedInside << true;
+    QTest::newRow("crossing the edge") << Drawing::CrossingTheEdge << false;
+    QTest::newRow("reaching one pixel past") << Drawing::ReachingOnePixelPast << false;
+}
+
+void TestPageRender::omittedDrawings()
+{
+    QFETCH(Drawing, drawing);
+    QFETCH(bool, leftOut);
+    const QString file = m_dir.filePath(QStringLiteral("drawing%1.pdf").arg(int(drawing)));
+    QVERIFY(writeDrawing(file, drawing));
+    PdfDocument doc;
+    QCOMPARE(doc.open(file), OpenResult::Opened);
+    const QImage whole = doc.renderPage1();
+    QVERIFY(!whole.isNull());
+    QImage white(kApart.size(), QImage::Format_RGB888);
+    white.fill(Qt::white);
+    QVERIFY2(!compareImages(whole.copy(kApart), white).isEmpty(), "the drawing is not on the page");
+
+    const auto recording = tess::pdf::PageRecording::record(doc);
+    QVERIFY(recording);
+    QImage page = tess::pdf::newPageImage(whole.size());
+    QVERIFY(recording->drawInto(page.rect(), page.bits(), page.bytesPerLine(), {kApart}));
+
+    if (!leftOut) {
+        const QString difference = compareImages(page, whole);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        return;
+    }
+    // Outside the rectangle every pixel is the page's; inside, nothing was drawn.
+    QImage expected = whole;
+    {
+        QPainter p(&expected);
+        p.drawImage(kApart.topLeft(), white);
+    }
+    const QString difference = compareImages(page, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPageRender::otherRectanglesComeFromTheCompletePage()

@@ -1,0 +1,253 @@
+#include "platform/pdf/MuPdfOmit.h"
+
+#include <cstring>
+
+namespace tess::pdf::mupdf {
+
+namespace {
+
+// Device pixels around a drawing's bounds that its edges may still touch:
+// antialiasing and grid fitting reach into the pixel beyond an edge.
+constexpr float kReach = 2.0f;
+
+struct Omitting
+{
+    fz_device super;
+    fz_device *target;
+    int count;
+    fz_rect *omitted;
+};
+
+Omitting *omitting(fz_device *dev)
+{
+    return reinterpret_cast<Omitting *>(dev);
+}
+
+fz_device *target(fz_device *dev)
+{
+    return omitting(dev)->target;
+}
+
+// Whether a drawing within `bounds` changes no pixel outside the omitted
+// rectangles. The device's own container stack knows the clips it is under.
+bool leftOut(fz_context *ctx, fz_device *dev, fz_rect bounds)
+{
+    for (int i = 0; i < dev->container_len; ++i) {
+        if (dev->container[i].type == fz_device_container_stack_is_tile)
+            return false;
+    }
+    bounds = fz_intersect_rect(bounds, fz_device_current_scissor(ctx, dev));
+    if (fz_is_infinite_rect(bounds) || fz_is_empty_rect(bounds))
+        return false;
+    bounds = fz_expand_rect(bounds, kReach);
+    const Omitting *self = omitting(dev);
+    for (int i = 0; i < self->count; ++i) {
+        if (fz_contains_rect(self->omitted[i], bounds))
+            return true;
+    }
+    return false;
+}
+
+fz_rect pictureBounds(fz_matrix ctm)
+{
+    return fz_transform_rect(fz_unit_rect, ctm);
+}
+
+void fillPath(fz_context *ctx, fz_device *dev, const fz_path *path, int evenOdd, fz_matrix ctm, fz_colorspace *cs,
+              const float *color, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm)))
+        fz_fill_path(ctx, target(dev), path, evenOdd, ctm, cs, color, alpha, params);
+}
+
+void strokePath(fz_context *ctx, fz_device *dev, const fz_path *path, const fz_stroke_state *stroke, fz_matrix ctm,
+                fz_colorspace *cs, const float *color, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, fz_bound_path(ctx, path, stroke, ctm)))
+        fz_stroke_path(ctx, target(dev), path, stroke, ctm, cs, color, alpha, params);
+}
+
+void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *cs,
+              const float *color, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, fz_bound_text(ctx, text, nullptr, ctm)))
+        fz_fill_text(ctx, target(dev), text, ctm, cs, color, alpha, params);
+}
+
+void strokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *stroke, fz_matrix ctm,
+                fz_colorspace *cs, const float *color, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, fz_bound_text(ctx, text, stroke, ctm)))
+        fz_stroke_text(ctx, target(dev), text, stroke, ctm, cs, color, alpha, params);
+}
+
+void fillShade(fz_context *ctx, fz_device *dev, fz_shade *shade, fz_matrix ctm, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, fz_bound_shade(ctx, shade, ctm)))
+        fz_fill_shade(ctx, target(dev), shade, ctm, alpha, params);
+}
+
+void fillImage(fz_context *ctx, fz_device *dev, fz_image *image, fz_matrix ctm, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, pictureBounds(ctm)))
+        fz_fill_image(ctx, target(dev), image, ctm, alpha, params);
+}
+
+void fillImageMask(fz_context *ctx, fz_device *dev, fz_image *image, fz_matrix ctm, fz_colorspace *cs,
+                   const float *color, float alpha, fz_color_params params)
+{
+    if (!leftOut(ctx, dev, pictureBounds(ctm)))
+        fz_fill_image_mask(ctx, target(dev), image, ctm, cs, color, alpha, params);
+}
+
+void clipPath(fz_context *ctx, fz_device *dev, const fz_path *path, int evenOdd, fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_path(ctx, target(dev), path, evenOdd, ctm, scissor);
+}
+
+void clipStrokePath(fz_context *ctx, fz_device *dev, const fz_path *path, const fz_stroke_state *stroke, fz_matrix ctm,
+                    fz_rect scissor)
+{
+    fz_clip_stroke_path(ctx, target(dev), path, stroke, ctm, scissor);
+}
+
+void clipText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_text(ctx, target(dev), text, ctm, scissor);
+}
+
+void clipStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *stroke, fz_matrix ctm,
+                    fz_rect scissor)
+{
+    fz_clip_stroke_text(ctx, target(dev), text, stroke, ctm, scissor);
+}
+
+void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm)
+{
+    fz_ignore_text(ctx, target(dev), text, ctm);
+}
+
+void clipImageMask(fz_context *ctx, fz_device *dev, fz_image *image, fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_image_mask(ctx, target(dev), image, ctm, scissor);
+}
+
+void popClip(fz_context *ctx, fz_device *dev)
+{
+    fz_pop_clip(ctx, target(dev));
+}
+
+void beginMask(fz_context *ctx, fz_device *dev, fz_rect area, int luminosity, fz_colorspace *cs, const float *bc,
+               fz_color_params params)
+{
+    fz_begin_mask(ctx, target(dev), area, luminosity, cs, bc, params);
+}
+
+void endMask(fz_context *ctx, fz_device *dev)
+{
+    fz_end_mask(ctx, target(dev));
+}
+
+void beginGroup(fz_context *ctx, fz_device *dev, fz_rect area, fz_colorspace *cs, int isolated, int knockout,
+                int blendmode, float alpha)
+{
+    fz_begin_group(ctx, target(dev), area, cs, isolated, knockout, blendmode, alpha);
+}
+
+void endGroup(fz_context *ctx, fz_device *dev)
+{
+    fz_end_group(ctx, target(dev));
+}
+
+int beginTile(fz_context *ctx, fz_device *dev, fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm,
+              int id)
+{
+    return fz_begin_tile_id(ctx, target(dev), area, view, xstep, ystep, ctm, id);
+}
+
+void endTile(fz_context *ctx, fz_device *dev)
+{
+    fz_end_tile(ctx, target(dev));
+}
+
+void renderFlags(fz_context *ctx, fz_device *dev, int set, int clear)
+{
+    fz_render_flags(ctx, target(dev), set, clear);
+}
+
+void setDefaultColorspaces(fz_context *ctx, fz_device *dev, fz_default_colorspaces *spaces)
+{
+    fz_set_default_colorspaces(ctx, target(dev), spaces);
+}
+
+void beginLayer(fz_context *ctx, fz_device *dev, const char *name)
+{
+    fz_begin_layer(ctx, target(dev), name);
+}
+
+void endLayer(fz_context *ctx, fz_device *dev)
+{
+    fz_end_layer(ctx, target(dev));
+}
+
+void closeDevice(fz_context *ctx, fz_device *dev)
+{
+    fz_close_device(ctx, target(dev));
+}
+
+void dropDevice(fz_context *ctx, fz_device *dev)
+{
+    fz_free(ctx, omitting(dev)->omitted);
+}
+
+} // namespace
+
+fz_device *newOmittingDevice(fz_context *ctx, fz_device *target, std::span<const fz_rect> omitted)
+{
+    auto *self = fz_new_derived_device(ctx, Omitting);
+    self->super.close_device = closeDevice;
+    self->super.drop_device = dropDevice;
+    self->super.fill_path = fillPath;
+    self->super.stroke_path = strokePath;
+    self->super.clip_path = clipPath;
+    self->super.clip_stroke_path = clipStrokePath;
+    self->super.fill_text = fillText;
+    self->super.stroke_text = strokeText;
+    self->super.clip_text = clipText;
+    self->super.clip_stroke_text = clipStrokeText;
+    self->super.ignore_text = ignoreText;
+    self->super.fill_shade = fillShade;
+    self->super.fill_image = fillImage;
+    self->super.fill_image_mask = fillImageMask;
+    self->super.clip_image_mask = clipImageMask;
+    self->super.pop_clip = popClip;
+    self->super.begin_mask = beginMask;
+    self->super.end_mask = endMask;
+    self->super.begin_group = beginGroup;
+    self->super.end_group = endGroup;
+    self->super.begin_tile = beginTile;
+    self->super.end_tile = endTile;
+    self->super.render_flags = renderFlags;
+    self->super.set_default_colorspaces = setDefaultColorspaces;
+    self->super.begin_layer = beginLayer;
+    self->super.end_layer = endLayer;
+    self->target = target;
+    self->count = 0;
+    self->omitted = nullptr;
+    if (!omitted.empty()) {
+        // Freed by dropDevice, also when the allocation throws and the
+        // library drops the device half made.
+        fz_try(ctx)
+            self->omitted = static_cast<fz_rect *>(fz_malloc(ctx, omitted.size_bytes()));
+        fz_catch(ctx)
+        {
+            fz_drop_device(ctx, &self->super);
+            fz_rethrow(ctx);
+        }
+        std::memcpy(self->omitted, omitted.data(), omitted.size_bytes());
+        self->count = int(omitted.size());
+    }
+    return &self->super;
+}
+
+} // namespace tess::pdf::mupdf
