@@ -147,9 +147,10 @@ void PageRender::plan()
     for (const Canvas &canvas : m_canvases)
         omitted.append(canvas.rect);
     const QRect page(QPoint(0, 0), m_pageSize);
+    const size_t pageRender = m_renders.size();
     addCanvas(page, {page});
-    if (!m_renders.empty() && m_renders.back().drawn == page)
-        m_renders.back().omitted = omitted;
+    if (m_renders.size() > pageRender)
+        m_renders[pageRender].omitted = omitted;
 }
 
 void PageRender::addCanvas(const QRect &rect, const QList<QRect> &draws)
