@@ -339,7 +339,7 @@ bool onClone(fz_context *ctx, Work work)
 // Draws page 1 of `doc`, or `list` when there is one, into the pixels given,
 // leaving out what lies wholly inside `omitted`.
 bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target &target,
-          std::span<const fz_rect> omitted, fz_cookie *cookie)
+          std::span<const fz_irect> omitted, fz_cookie *cookie)
 {
     fz_page *page = nullptr;
     fz_pixmap *pixmap = nullptr;
@@ -449,7 +449,7 @@ bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_coo
     return draw(ctx, doc, nullptr, target, {}, cookie);
 }
 
-bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_rect> omitted,
+bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_irect> omitted,
                      fz_cookie *cookie)
 {
     return onClone(ctx, [&](fz_context *clone) { return draw(clone, nullptr, list, target, omitted, cookie); });

@@ -72,7 +72,7 @@ bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target
 // As renderPage1, from the recording, on any thread: `ctx` is the context the
 // recording was made with, which is cloned for the calling thread. Drawings
 // wholly inside `omitted` (device pixels drawn apart) are left out.
-bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_rect> omitted,
+bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_irect> omitted,
                      fz_cookie *cookie);
 
 } // namespace tess::pdf::mupdf

@@ -6,16 +6,43 @@ namespace tess::pdf::mupdf {
 
 namespace {
 
-// Device pixels around a drawing's bounds that its edges may still touch:
-// antialiasing and grid fitting reach into the pixel beyond an edge.
+// Device pixels around a drawing's bounds that it may still touch: hinted
+// glyphs, hairlines drawn a pixel wide and pictures fitted to the pixel grid
+// reach past the bounds the library works out.
 constexpr float kReach = 2.0f;
+// And around a clip's bounds: the rasterizer snaps a clip's edge to its
+// subsamples, which can put a sliver of coverage into the pixel beyond.
+constexpr float kClipReach = 1.0f;
+
+bool inTile(const fz_device *dev)
+{
+    for (int i = 0; i < dev->container_len; ++i) {
+        if (dev->container[i].type == fz_device_container_stack_is_tile)
+            return true;
+    }
+    return false;
+}
+
+// The whole device pixels a drawing within `bounds` may touch, as far as the
+// clips it is under let it (the device's own container stack knows them).
+// What a tile repeats may touch anything.
+fz_irect reach(fz_context *ctx, fz_device *dev, fz_rect bounds)
+{
+    if (inTile(dev))
+        return fz_infinite_irect;
+    const fz_rect clip = fz_device_current_scissor(ctx, dev);
+    bounds = fz_expand_rect(bounds, kReach);
+    if (!fz_is_infinite_rect(clip))
+        bounds = fz_intersect_rect(bounds, fz_expand_rect(clip, kClipReach));
+    return fz_is_infinite_rect(bounds) ? fz_infinite_irect : fz_round_rect(bounds);
+}
 
 struct Omitting
 {
     fz_device super;
     fz_device *target;
     int count;
-    fz_rect *omitted;
+    fz_irect *omitted;
 };
 
 Omitting *omitting(fz_device *dev)
@@ -28,21 +55,21 @@ fz_device *target(fz_device *dev)
     return omitting(dev)->target;
 }
 
+bool contains(const fz_irect &outer, const fz_irect &inner)
+{
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
 // Whether a drawing within `bounds` changes no pixel outside the omitted
-// rectangles. The device's own container stack knows the clips it is under.
+// rectangles.
 bool leftOut(fz_context *ctx, fz_device *dev, fz_rect bounds)
 {
-    for (int i = 0; i < dev->container_len; ++i) {
-        if (dev->container[i].type == fz_device_container_stack_is_tile)
-            return false;
-    }
-    bounds = fz_intersect_rect(bounds, fz_device_current_scissor(ctx, dev));
-    if (fz_is_infinite_rect(bounds) || fz_is_empty_rect(bounds))
+    const fz_irect pixels = reach(ctx, dev, bounds);
+    if (fz_is_empty_irect(pixels) || fz_is_infinite_irect(pixels))
         return false;
-    bounds = fz_expand_rect(bounds, kReach);
     const Omitting *self = omitting(dev);
     for (int i = 0; i < self->count; ++i) {
-        if (fz_contains_rect(self->omitted[i], bounds))
+        if (contains(self->omitted[i], pixels))
             return true;
     }
     return false;
@@ -202,7 +229,7 @@ void dropDevice(fz_context *ctx, fz_device *dev)
 
 } // namespace
 
-fz_device *newOmittingDevice(fz_context *ctx, fz_device *target, std::span<const fz_rect> omitted)
+fz_device *newOmittingDevice(fz_context *ctx, fz_device *target, std::span<const fz_irect> omitted)
 {
     auto *self = fz_new_derived_device(ctx, Omitting);
     self->super.close_device = closeDevice;
@@ -238,7 +265,7 @@ fz_device *newOmittingDevice(fz_context *ctx, fz_device *target, std::span<const
         // Freed by dropDevice, also when the allocation throws and the
         // library drops the device half made.
         fz_try(ctx)
-            self->omitted = static_cast<fz_rect *>(fz_malloc(ctx, omitted.size_bytes()));
+            self->omitted = static_cast<fz_irect *>(fz_malloc(ctx, omitted.size_bytes()));
         fz_catch(ctx)
         {
             fz_drop_device(ctx, &self->super);

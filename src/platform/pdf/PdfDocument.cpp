@@ -301,11 +301,10 @@ bool PageRecording::drawInto(const QRect &area, uchar *pixels, qsizetype stride,
     if (area.isEmpty() || !QRect(QPoint(0, 0), size()).contains(area) || (stop && stop->stopped()))
         return false;
     // Page pixels are the device's pixels.
-    std::vector<fz_rect> apart;
+    std::vector<fz_irect> apart;
     apart.reserve(size_t(omitted.size()));
     for (const QRect &rect : omitted)
-        apart.push_back(fz_make_rect(float(rect.left()), float(rect.top()), float(rect.left() + rect.width()),
-                                     float(rect.top() + rect.height())));
+        apart.push_back(fz_make_irect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
     const Access::Document &doc = *d->document;
     const mupdf::Target target{doc.bounds, kPixelsPerPoint, area.x(), area.y(), area.width(), area.height(),
                                pixels, stride};

@@ -99,7 +99,17 @@ bool writeScan(const QString &path)
 
 // One drawing of each kind a page holds, alone on a page but for a witness far
 // from it, and the rectangle that is drawn apart around it, in page pixels.
-enum class Drawing { Fill, Stroke, Text, Picture, Gradient, ClippedInside, CrossingTheEdge, ReachingOnePixelPast };
+enum class Drawing {
+    Fill,
+    Stroke,
+    Text,
+    Picture,
+    Gradient,
+    ClippedInside,
+    ClippedAtTheEdge,
+    CrossingTheEdge,
+    ReachingOnePixelPast
+};
 
 constexpr QRect kDrawing(1000, 1200, 400, 300);
 constexpr QRect kApart(970, 1170, 460, 360);
@@ -142,6 +152,15 @@ bool writeDrawing(const QString &path, Drawing drawing)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 0, 80));
         p.drawEllipse(at.adjusted(-300, -300, 300, 300));
+        break;
+    case Drawing::ClippedAtTheEdge:
+        // As a card's security lines, clipped to the card the face box cuts:
+        // the clip's edge, snapped to the rasterizer's subsamples, lets a
+        // sliver into the pixels beyond.
+        p.setClipRect(QRectF(kApart));
+        p.setPen(QPen(QColor(120, 170, 140), 3.2));
+        for (int k = 0; k < 12; ++k)
+            p.drawLine(QPointF(kApart.left() - 40.5, kApart.top() + 30.5 * k), QPointF(kApart.right() + 40.5, kApart.top() + 30.5 * k + 60));
         break;
     case Drawing::CrossingTheEdge:
         p.fillRect(QRectF(at.left(), at.top(), at.width() + 100.5, 100.5), QColor(30, 60, 200));
@@ -349,6 +368,7 @@ void TestPageRender::omittedDrawings_data()
     QTest::newRow("picture inside") << Drawing::Picture << true;
     QTest::newRow("gradient inside") << Drawing::Gradient << true;
     QTest::newRow("clipped to inside") << Drawing::ClippedInside << true;
+    QTest::newRow("clipped at the rectangle's edge") << Drawing::ClippedAtTheEdge << false;
     QTest::newRow("crossing the edge") << Drawing::CrossingTheEdge << false;
     QTest::newRow("reaching one pixel past") << Drawing::ReachingOnePixelPast << false;
 }
