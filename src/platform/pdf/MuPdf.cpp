@@ -437,7 +437,34 @@ bool probePictures(fz_context *ctx, fz_display_list *list, const Target &target,
     return found != 0;
 }
 
+bool probeReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *, fz_irect),
+                void *user)
+{
+    fz_device *probe = nullptr;
+    int run = 0;
+    fz_var(probe);
+    fz_var(run);
+    fz_try(ctx)
+    {
+        probe = newReachProbe(ctx, note, user);
+        fz_run_display_list(ctx, list, probe, deviceMatrix(target), deviceArea(target), nullptr);
+        fz_close_device(ctx, probe);
+        run = 1;
+    }
+    fz_always(ctx)
+        fz_drop_device(ctx, probe);
+    fz_catch(ctx)
+        run = 0;
+    return run != 0;
+}
+
 } // namespace
+
+bool drawingReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *, fz_irect),
+                  void *user)
+{
+    return onClone(ctx, [&](fz_context *clone) { return probeReach(clone, list, target, note, user); });
+}
 
 bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4])
 {

@@ -71,8 +71,13 @@ void forgetDecoded(fz_context *ctx);
 bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4]);
 // As renderPage1, from the recording, on any thread: `ctx` is the context the
 // recording was made with, which is cloned for the calling thread. Drawings
-// wholly inside `omitted` (device pixels drawn apart) are left out.
+// whose reach lies inside `omitted` (device pixels drawn apart) are left out.
 bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_irect> omitted,
                      fz_cookie *cookie);
+// Calls `note` with the reach of every drawing of the recording within the
+// target's area, the device pixels it may touch (MuPdfOmit.h); false when the
+// recording cannot be run. On any thread, as renderRecording.
+bool drawingReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *user, fz_irect reach),
+                  void *user);
 
 } // namespace tess::pdf::mupdf

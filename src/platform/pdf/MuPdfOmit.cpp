@@ -277,4 +277,93 @@ fz_device *newOmittingDevice(fz_context *ctx, fz_device *target, std::span<const
     return &self->super;
 }
 
+namespace {
+
+// Notes the reach of every drawing, group and mask it is run with.
+struct ReachProbe
+{
+    fz_device super;
+    void (*note)(void *user, fz_irect reach);
+    void *user;
+};
+
+void noteReach(fz_context *ctx, fz_device *dev, fz_rect bounds)
+{
+    const auto *self = reinterpret_cast<const ReachProbe *>(dev);
+    const fz_irect pixels = reach(ctx, dev, bounds);
+    if (!fz_is_empty_irect(pixels))
+        self->note(self->user, pixels);
+}
+
+void probeFillPath(fz_context *ctx, fz_device *dev, const fz_path *path, int, fz_matrix ctm, fz_colorspace *,
+                   const float *, float, fz_color_params)
+{
+    noteReach(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm));
+}
+
+void probeStrokePath(fz_context *ctx, fz_device *dev, const fz_path *path, const fz_stroke_state *stroke,
+                     fz_matrix ctm, fz_colorspace *, const float *, float, fz_color_params)
+{
+    noteReach(ctx, dev, fz_bound_path(ctx, path, stroke, ctm));
+}
+
+void probeFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *,
+                   const float *, float, fz_color_params)
+{
+    noteReach(ctx, dev, fz_bound_text(ctx, text, nullptr, ctm));
+}
+
+void probeStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *stroke,
+                     fz_matrix ctm, fz_colorspace *, const float *, float, fz_color_params)
+{
+    noteReach(ctx, dev, fz_bound_text(ctx, text, stroke, ctm));
+}
+
+void probeFillShade(fz_context *ctx, fz_device *dev, fz_shade *shade, fz_matrix ctm, float, fz_color_params)
+{
+    noteReach(ctx, dev, fz_bound_shade(ctx, shade, ctm));
+}
+
+void probeFillImage(fz_context *ctx, fz_device *dev, fz_image *, fz_matrix ctm, float, fz_color_params)
+{
+    noteReach(ctx, dev, pictureBounds(ctm));
+}
+
+void probeFillImageMask(fz_context *ctx, fz_device *dev, fz_image *, fz_matrix ctm, fz_colorspace *, const float *,
+                        float, fz_color_params)
+{
+    noteReach(ctx, dev, pictureBounds(ctm));
+}
+
+// A group or a mask is composed over its whole area.
+void probeBeginMask(fz_context *ctx, fz_device *dev, fz_rect area, int, fz_colorspace *, const float *,
+                    fz_color_params)
+{
+    noteReach(ctx, dev, area);
+}
+
+void probeBeginGroup(fz_context *ctx, fz_device *dev, fz_rect area, fz_colorspace *, int, int, int, float)
+{
+    noteReach(ctx, dev, area);
+}
+
+} // namespace
+
+fz_device *newReachProbe(fz_context *ctx, void (*note)(void *user, fz_irect reach), void *user)
+{
+    auto *self = fz_new_derived_device(ctx, ReachProbe);
+    self->super.fill_path = probeFillPath;
+    self->super.stroke_path = probeStrokePath;
+    self->super.fill_text = probeFillText;
+    self->super.stroke_text = probeStrokeText;
+    self->super.fill_shade = probeFillShade;
+    self->super.fill_image = probeFillImage;
+    self->super.fill_image_mask = probeFillImageMask;
+    self->super.begin_mask = probeBeginMask;
+    self->super.begin_group = probeBeginGroup;
+    self->note = note;
+    self->user = user;
+    return &self->super;
+}
+
 } // namespace tess::pdf::mupdf

@@ -2,6 +2,8 @@
 
 #include "platform/pdf/PageImage.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -65,6 +67,107 @@ AreaPlan planAreas(const PageRecording &page, const QList<QRect> &areas)
         plan.drawnWith.append(first);
     }
     return plan;
+}
+
+// The rest of the page renders in at most this many bands across, each in at
+// most this many cells side by side, on as many threads besides the areas';
+// where drawings reach across every place a cut could go, in fewer.
+constexpr int kRestBands = 4;
+constexpr int kRestColumns = 2;
+// A cut leaves at least this many pixels on either side: a thin sliver costs a
+// thread and saves nothing.
+constexpr int kThinnestCell = 64;
+
+// A drawing's reach along one side, [start, end), and its weight per position.
+struct Span
+{
+    int start;
+    int end;
+    qint64 weight;
+};
+
+// At most `pieces` - 1 cuts of [from, to), each at a position that no span
+// crosses, where the weight before it comes nearest an even share.
+QList<int> evenCuts(int from, int to, const QList<Span> &spans, int pieces)
+{
+    const int n = to - from;
+    if (n < 2 * kThinnestCell || pieces <= 1)
+        return {};
+    std::vector<int> crossing(size_t(n) + 1, 0);  ///< spans crossing each position, as differences
+    std::vector<qint64> weight(size_t(n) + 1, 0); ///< weight per row, as differences
+    for (const Span &span : spans) {
+        const int start = std::clamp(span.start, from, to) - from;
+        const int end = std::clamp(span.end, from, to) - from;
+        if (end <= start)
+            continue;
+        crossing[size_t(start) + 1] += 1;
+        crossing[size_t(end)] -= 1;
+        weight[size_t(start)] += span.weight;
+        weight[size_t(end)] -= span.weight;
+    }
+    std::vector<qint64> before(size_t(n) + 1, 0);
+    std::vector<bool> open(size_t(n) + 1, false);
+    qint64 row = 0;
+    int crossed = 0;
+    for (int p = 0; p <= n; ++p) {
+        crossed += crossing[size_t(p)];
+        open[size_t(p)] = crossed == 0;
+        if (p < n) {
+            row += weight[size_t(p)];
+            before[size_t(p) + 1] = before[size_t(p)] + row;
+        }
+    }
+    QList<int> cuts;
+    int last = 0;
+    for (int k = 1; k < pieces; ++k) {
+        const qint64 share = before[size_t(n)] * k / pieces;
+        int best = -1;
+        for (int p = last + kThinnestCell; p <= n - kThinnestCell; ++p) {
+            if (!open[size_t(p)])
+                continue;
+            if (best < 0 || std::abs(before[size_t(p)] - share) < std::abs(before[size_t(best)] - share))
+                best = p;
+            else if (before[size_t(p)] > share)
+                break;
+        }
+        if (best < 0)
+            break;
+        // A part with nothing to draw on one side gains nothing.
+        if (before[size_t(best)] == before[size_t(last)] || before[size_t(best)] == before[size_t(n)])
+            continue;
+        cuts.append(from + best);
+        last = best;
+    }
+    return cuts;
+}
+
+// `page` in cells that no reach crosses, so that each cell drawn alone shows
+// its drawings as the page drawn in one piece does: bands across, each band in
+// cells side by side.
+QList<QRect> cellsOf(const QRect &page, const QList<QRect> &reach)
+{
+    QList<Span> rows;
+    for (const QRect &r : reach)
+        rows.append({r.top(), r.bottom() + 1, r.width()});
+    QList<int> ys = evenCuts(page.top(), page.bottom() + 1, rows, kRestBands);
+    ys.prepend(page.top());
+    ys.append(page.bottom() + 1);
+    QList<QRect> cells;
+    for (qsizetype band = 0; band + 1 < ys.size(); ++band) {
+        const int top = ys[band];
+        const int bottom = ys[band + 1];
+        QList<Span> columns;
+        for (const QRect &r : reach) {
+            if (r.top() < bottom && r.bottom() + 1 > top)
+                columns.append({r.left(), r.right() + 1, std::min(r.bottom() + 1, bottom) - std::max(r.top(), top)});
+        }
+        QList<int> xs = evenCuts(page.left(), page.right() + 1, columns, kRestColumns);
+        xs.prepend(page.left());
+        xs.append(page.right() + 1);
+        for (qsizetype column = 0; column + 1 < xs.size(); ++column)
+            cells.append(QRect(xs[column], top, xs[column + 1] - xs[column], bottom - top));
+    }
+    return cells;
 }
 
 // Both are 24-bit images of the page's format; the pixels `part` of `from`
@@ -141,16 +244,23 @@ void PageRender::plan()
     for (qsizetype i = 0; i < m_areas.size(); ++i)
         m_canvasOf[i] = m_canvasOf[areas.drawnWith[i]];
 
-    // The rest of the page in one piece, so that away from the areas it is
-    // the page as drawn whole; what lies wholly inside them is theirs.
+    // The rest of the page in cells that no drawing reaches across, so that
+    // away from the areas it is the page as drawn whole; what lies wholly
+    // inside the areas is theirs and is left out.
     QList<QRect> omitted;
     for (const Canvas &canvas : m_canvases)
         omitted.append(canvas.rect);
+    QList<QRect> reach;
+    for (const QRect &drawing : m_recording->drawingReach()) {
+        const auto inside = [&drawing](const QRect &area) { return area.contains(drawing); };
+        if (std::none_of(omitted.begin(), omitted.end(), inside))
+            reach.append(drawing);
+    }
     const QRect page(QPoint(0, 0), m_pageSize);
-    const size_t pageRender = m_renders.size();
-    addCanvas(page, {page});
-    if (m_renders.size() > pageRender)
-        m_renders[pageRender].omitted = omitted;
+    const size_t firstCell = m_renders.size();
+    addCanvas(page, cellsOf(page, reach));
+    for (size_t cell = firstCell; cell < m_renders.size(); ++cell)
+        m_renders[cell].omitted = omitted;
 }
 
 void PageRender::addCanvas(const QRect &rect, const QList<QRect> &draws)

@@ -311,6 +311,37 @@ bool PageRecording::drawInto(const QRect &area, uchar *pixels, qsizetype stride,
     return mupdf::renderRecording(doc.ctx, d->list, target, apart, Access::cookie(stop)) && !(stop && stop->stopped());
 }
 
+QList<QRect> PageRecording::drawingReach() const
+{
+    struct Reaches
+    {
+        QRect page;
+        QList<QRect> rects;
+        bool complete = true;
+    } reaches;
+    reaches.page = QRect(QPoint(0, 0), size());
+    // The library calls this: it must not throw.
+    const auto note = [](void *user, fz_irect reach) {
+        auto *found = static_cast<Reaches *>(user);
+        const QRect rect = fz_is_infinite_irect(reach)
+                               ? found->page
+                               : QRect(QPoint(reach.x0, reach.y0), QPoint(reach.x1 - 1, reach.y1 - 1)) & found->page;
+        if (rect.isEmpty())
+            return;
+        try {
+            found->rects.append(rect);
+        } catch (...) {
+            found->complete = false;
+        }
+    };
+    const Access::Document &doc = *d->document;
+    const mupdf::Target target{doc.bounds, kPixelsPerPoint, 0, 0, reaches.page.width(), reaches.page.height(),
+                               nullptr, 0};
+    if (!mupdf::drawingReach(doc.ctx, d->list, target, note, &reaches) || !reaches.complete)
+        return {reaches.page};
+    return reaches.rects;
+}
+
 QRect PageRecording::largestPicture(const QRect &area) const
 {
     const Access::Document &doc = *d->document;

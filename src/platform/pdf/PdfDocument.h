@@ -132,6 +132,13 @@ public:
     // `stop` stopped it.
     bool drawInto(const QRect &area, uchar *pixels, qsizetype stride, const QList<QRect> &omitted = {},
                   RenderStop *stop = nullptr) const;
+    // The page pixels each drawing of the page may touch (its fills, strokes,
+    // text, shadings and pictures, as far as their clips let them, and the
+    // groups and masks they are composed in): an area drawn alone that holds
+    // a drawing's reach whole shows that drawing as the whole page does. What
+    // a pattern repeats, or a page that cannot be run, reaches the whole page.
+    // From any thread.
+    QList<QRect> drawingReach() const;
     // The page pixels of the picture that covers the largest part of `area`
     // (clipped to the page), whole, or null when no picture lies there. Where
     // it covers most of the area, rendering the area is decoding that picture.

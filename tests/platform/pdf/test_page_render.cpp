@@ -85,6 +85,51 @@ bool writeRichPage(const QString &path, Pictures pictures, bool landscape = fals
     return p.end();
 }
 
+// An identity document's page laid out in parts apart from each other, so
+// that the rest of the page renders in parts side by side and one above the
+// other: lines of text above, two cards side by side with their security lines
+// clipped to them, pictures and a gradient, a dashed cut line, text below.
+bool writeSeparatedPage(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    for (int i = 0; i < 24; ++i)
+        p.drawText(QPointF(150.3, 300.7 + 60.2 * i), QStringLiteral("%1. This document is a valid proof of identity.").arg(i));
+    p.setPen(QPen(Qt::black, 2.2, Qt::DashLine));
+    p.drawLine(QPointF(100.5, 1850.5), QPointF(2380.5, 1850.5));
+    for (const QRectF card : {QRectF(150, 2000, 1011, 638), QRectF(1318, 2000, 1011, 638)}) {
+        p.setPen(QPen(Qt::black, 3.3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card, 36, 36);
+        p.save();
+        p.setClipRect(card);
+        p.setPen(QPen(QColor(120, 170, 140, 160), 1.2));
+        for (int k = 0; k < 30; ++k) {
+            QPainterPath wave;
+            for (int i = 0; i <= 120; ++i) {
+                const double x = card.left() + card.width() * i / 120.0;
+                const double y = card.top() + 22 * k + 20 * std::sin(i / 5.0 + k);
+                i == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+            }
+            p.drawPath(wave);
+        }
+        p.restore();
+        QLinearGradient band(card.topLeft(), card.topRight());
+        band.setColorAt(0, QColor(255, 153, 51));
+        band.setColorAt(1, QColor(19, 136, 8));
+        p.fillRect(QRectF(card.left() + 3.5, card.top() + 20.5, card.width() - 7, 110), band);
+        p.drawImage(QRectF(card.left() + 40.5, card.top() + 160.25, 300.5, 375.5), photo(300, 375));
+    }
+    p.setPen(Qt::black);
+    p.drawText(QPointF(600.5, 3300.5), QStringLiteral("Printed copies are valid when cut along the card outlines."));
+    return p.end();
+}
+
 // The whole page one 300-ppi picture, as a scanner gives it.
 bool writeScan(const QString &path)
 {
@@ -191,6 +236,8 @@ private Q_SLOTS:
     void areasAreThePagesOwnPixels();
     void fromTheOpenDocument_data();
     void fromTheOpenDocument();
+    void restInParts_data();
+    void restInParts();
     void anAreaIsCutOnce();
     void omittedDrawings_data();
     void omittedDrawings();
@@ -203,8 +250,8 @@ private Q_SLOTS:
 
 private:
     // The areas of `render` are the page's own pixels, and away from them the
-    // page is `doc`'s page rendered in one piece.
-    void verifyPage(PageRender &render, const PdfDocument &doc, const QList<QRect> &areas);
+    // page is `whole`, the page rendered in one piece.
+    void verifyPage(PageRender &render, const QImage &whole, const QList<QRect> &areas);
 
     QTemporaryDir m_dir;
     bool m_haveQpdf = false;
@@ -217,6 +264,7 @@ void TestPageRender::initTestCase()
     QVERIFY(writeRichPage(pathIn(m_dir, "lossless.pdf"), Pictures::Lossless));
     QVERIFY(writeRichPage(pathIn(m_dir, "landscape.pdf"), Pictures::Jpeg, true));
     QVERIFY(writeScan(pathIn(m_dir, "scan.pdf")));
+    QVERIFY(writeSeparatedPage(pathIn(m_dir, "separated.pdf")));
 
     // Turned and cropped pages, from the small writer that sets page boxes.
     minipdf::Page page;
@@ -278,12 +326,12 @@ void TestPageRender::areasAreThePagesOwnPixels()
     PdfDocument doc;
     QCOMPARE(doc.open(m_dir.filePath(file), password), OpenResult::Opened);
     PageRender render(doc.source(), doc.page1Size(), areas);
-    verifyPage(render, doc, areas);
+    verifyPage(render, doc.renderPage1(), areas);
 }
 
-void TestPageRender::verifyPage(PageRender &render, const PdfDocument &doc, const QList<QRect> &areas)
+void TestPageRender::verifyPage(PageRender &render, const QImage &whole, const QList<QRect> &areas)
 {
-    const QSize size = doc.page1Size();
+    const QSize size = whole.size();
     // Cut first, while the page may still render, then the page.
     QList<QImage> cuts;
     for (const QRect &area : areas)
@@ -304,7 +352,6 @@ void TestPageRender::verifyPage(PageRender &render, const PdfDocument &doc, cons
 
     // Away from the areas (and what lies between them, which may render
     // with them) it is the page rendered in one piece.
-    const QImage whole = doc.renderPage1();
     QRect first;
     for (const QRect &area : areas)
         first |= area & page.rect();
@@ -339,7 +386,33 @@ void TestPageRender::fromTheOpenDocument()
     QCOMPARE(doc.open(pathIn(m_dir, "turned.pdf")), OpenResult::Opened);
     PdfDocument same;
     QCOMPARE(same.open(m_dir.filePath(file), password), OpenResult::Opened);
-    verifyPage(render, same, areas);
+    verifyPage(render, same.renderPage1(), areas);
+}
+
+void TestPageRender::restInParts_data()
+{
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::newRow("faces on the cards") << QList<QRect>{QRect(150, 2000, 1011, 638), QRect(1318, 2000, 1011, 638)};
+    QTest::newRow("faces across the parts") << QList<QRect>{QRect(400, 900, 1011, 638), QRect(1200, 1700, 998, 615)};
+    QTest::newRow("no face") << QList<QRect>{QRect(-2000, 100, 998, 615)};
+}
+
+void TestPageRender::restInParts()
+{
+    // The rest of a page laid out in parts renders in parts that no drawing
+    // crosses: the page is the page drawn in one piece, from the same
+    // recording. (Drawn straight from the document instead, the page differs
+    // in the sliver a clip's edge lets into the next pixel: a recording clips
+    // its clips to whole pixels.)
+    QFETCH(QList<QRect>, areas);
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "separated.pdf")), OpenResult::Opened);
+    const auto recording = tess::pdf::PageRecording::record(doc);
+    QVERIFY(recording);
+    const QImage whole = recording->render(QRect(QPoint(0, 0), recording->size()));
+    QVERIFY(!whole.isNull());
+    PageRender render(doc, areas);
+    verifyPage(render, whole, areas);
 }
 
 void TestPageRender::anAreaIsCutOnce()
