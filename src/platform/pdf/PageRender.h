@@ -20,12 +20,14 @@ namespace tess::pdf {
 // card faces). The page's content is read once into a recording; each area
 // then renders from it in bands on threads of their own (in one piece where a
 // picture covers most of it, which every band would decode again), and at the
-// same time the rest of the page in one piece on a thread of its own, leaving
-// out what lies wholly inside the areas. The areas go into the complete page as
-// they are, later areas over earlier ones, so that the page cut at an area is
-// that area's image bit for bit; away from the areas the page is the page
-// rendered in one piece (a page drawn in one piece can differ from an area
-// drawn alone in the last bits along edges that cross the area's border).
+// same time the rest of the page, leaving out what lies wholly inside the
+// areas, in parts cut only where no drawing reaches across, each on a thread
+// of its own. The areas go into the complete page as they are, later areas
+// over earlier ones, so that the page cut at an area is that area's image bit
+// for bit; away from the areas the page is the page rendered in one piece (a
+// page drawn in one piece can differ from an area drawn alone in the last bits
+// along edges that cross the area's border, which is why the rest is cut only
+// where none does).
 //
 // Everything but the rendering itself happens on the thread that made the
 // object; nothing of a render shows before it is complete. The threads hand
