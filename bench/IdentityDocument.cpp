@@ -150,14 +150,21 @@ void drawPage(QPainter &p)
                QStringLiteral("Printed copies are valid when cut along the card outlines."));
 }
 
-// The printed page as a flatbed scanner gives it back at 300 ppi: a slightly
-// grey paper tone and sensor noise everywhere, so that it compresses like a scan.
-QImage scannedPage()
+// An A4 page at 300 ppi, all paper.
+QImage blankPage(const QColor &paper)
 {
     QImage page(2480, 3508, QImage::Format_RGB32);
     page.setDotsPerMeterX(11811);
     page.setDotsPerMeterY(11811);
-    page.fill(QColor(246, 244, 238));
+    page.fill(paper);
+    return page;
+}
+
+// The printed page as a flatbed scanner gives it back at 300 ppi: a slightly
+// grey paper tone and sensor noise everywhere, so that it compresses like a scan.
+QImage scannedPage()
+{
+    QImage page = blankPage(QColor(246, 244, 238));
     {
         QPainter p(&page);
         drawPage(p);
@@ -179,6 +186,17 @@ const char *documentName(Document kind)
         return "scanned page";
     }
     return "";
+}
+
+QImage pageImage(Document kind)
+{
+    if (kind == Document::Scan)
+        return scannedPage();
+    QImage page = blankPage(Qt::white);
+    QPainter p(&page);
+    drawPage(p);
+    p.end();
+    return page;
 }
 
 bool makeIdentityPdf(const QString &path, Document kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -20,5 +21,9 @@ enum class Document {
 const char *documentName(Document kind);
 
 bool makeIdentityPdf(const QString &path, Document kind = Document::JpegFaces);
+
+// Page 1 of the document as the PDF window holds it, at 300 DPI: the page drawn
+// as it is in the PDF (the same for lossless and JPEG faces), or the scan.
+QImage pageImage(Document kind);
 
 } // namespace benchdoc

@@ -4,6 +4,8 @@
 #include <mypaint-surface.h>
 #include <mypaint-tiled-surface.h>
 
+#include <omp.h>
+
 #include <algorithm>
 
 namespace benchpaint {
@@ -11,6 +13,11 @@ namespace benchpaint {
 MyPaintCanvas::MyPaintCanvas(int width, int height)
     : m_surface(mypaint_fixed_tiled_surface_new(width, height))
 {
+    // libmypaint renders a dab's tiles on OpenMP threads. libgomp reads
+    // OMP_NUM_THREADS once, as it is loaded with libmypaint before main() runs,
+    // so the count is set through its interface instead, for this thread, the
+    // one that paints: one thread, as our engine paints a stroke on one.
+    omp_set_num_threads(1);
     // The fixed surface starts out of range (0xffff); white is 1.0 = 1 << 15.
     auto *tiled = reinterpret_cast<MyPaintTiledSurface *>(m_surface);
     constexpr int kTile = 64;

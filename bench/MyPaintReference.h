@@ -10,7 +10,7 @@ namespace benchpaint {
 class MyPaintCanvas
 {
 public:
-    // A white, opaque surface.
+    // A white, opaque surface, painted on by the thread that makes it.
     MyPaintCanvas(int width, int height);
     ~MyPaintCanvas();
     MyPaintCanvas(const MyPaintCanvas &) = delete;

@@ -24,13 +24,18 @@ bool useOffscreenDesktop(const QString &folder, QSize size)
 
 int runWithApplication(int argc, char **argv, const RatioReporter::Pair &ratio)
 {
+    return runWithApplication(argc, argv, std::vector<RatioReporter::Pair>{ratio});
+}
+
+int runWithApplication(int argc, char **argv, const std::vector<RatioReporter::Pair> &ratios)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter({ratio});
+    RatioReporter reporter(ratios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

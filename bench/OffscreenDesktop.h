@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 namespace benchdoc {
 
 // Without a display, gives the program an offscreen desktop of `size` (config
@@ -18,5 +20,7 @@ bool useOffscreenDesktop(const QString &folder, QSize size);
 // names another, the benchmarks the command line names, and the ratio line of
 // `ratio` after the console output. Its exit code.
 int runWithApplication(int argc, char **argv, const RatioReporter::Pair &ratio);
+// The same with a ratio line for each pair.
+int runWithApplication(int argc, char **argv, const std::vector<RatioReporter::Pair> &ratios);
 
 } // namespace benchdoc

@@ -5,8 +5,11 @@
 // radius 15 and 100, from its press to its last dab shown.
 //
 // Yardsticks in the same run: for opening and closing, ImageMagick taking the
-// face in and out through a file, the least an outside editor would do; for the
-// stroke, libmypaint painting the same dabs (compute only, no window).
+// face in and out through a file, the least an outside editor would do. For the
+// stroke, libmypaint painting its dabs against the brush engine's dab painter
+// painting the same dabs with the editor's settings, both on one thread with no
+// window; the stroke in the window, with its events, worker hand-overs and
+// repaints, is printed beside them as a latency.
 #include "IdentityDocument.h"
 #include "MyPaintReference.h"
 #include "OffscreenDesktop.h"
@@ -17,7 +20,10 @@
 #include "pdf_capture/PrintFromPDF.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/paint/DabPainter.h"
 #include "platform/paint/PaintEngine.h"
+#include "platform/paint/PaintSurface.h"
+#include "platform/paint/Warp.h"
 #include "platform/views/ImageView.h"
 
 #include <benchmark/benchmark.h>
@@ -35,9 +41,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +60,8 @@ constexpr int kErasePage = 5;
 
 QString g_pdf;
 QString g_face; ///< the front face as a file, for ImageMagick
+QImage g_faceImage;
+std::map<int, std::vector<double>> g_windowStrokeMs; ///< by radius, every stroke timed in the window
 tess::TfrmPrintFromPDF *g_form = nullptr;
 std::function<int(QDialog &)> g_editorRun;
 
@@ -250,7 +260,9 @@ void BM_CloneStroke(benchmark::State &state, int radius)
                 state.SkipWithError("the stroke's end was never shown");
                 break;
             }
-            state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+            const qint64 ns = clock.nsecsElapsed();
+            state.SetIterationTime(ns / 1e9);
+            g_windowStrokeMs[radius].push_back(ns / 1e6);
         }
         child<QAbstractButton>(editor, "btnSaveAndClose")->click();
         return dialog.result();
@@ -259,17 +271,77 @@ void BM_CloneStroke(benchmark::State &state, int radius)
     g_editorRun = nullptr;
 }
 
+// Strokes before the timing, about a fifth of a second of them, so that both
+// sides are timed with their memory and the processor's caches settled, not
+// the first touches of a fresh canvas.
+template<typename Stroke>
+void warmUp(const Stroke &stroke)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        stroke();
+}
+
+// The brush engine's dab painter alone, on this thread, painting the dabs of
+// that stroke (the same centres as libmypaint's) in clone mode with the
+// editor's settings: no events, no worker hand-over, no repaint.
+void BM_EngineCloneStroke(benchmark::State &state, int radius)
+{
+    using namespace tess::paint;
+    const tess::editor::StrokeControls controls; // the editor's controls as it opens
+    const PaintParams defaults;
+    StrokeSetup setup;
+    setup.mode = pemClone;
+    setup.buildUp = sm_KeepSessionMemory_UntilNext; // "Build-up Mode" item 1
+    setup.radius = radius;
+    setup.feather = controls.feather;
+    setup.gradation = defaults.Gradation;
+    setup.dithering = defaults.Dithering;
+    setup.step = tess::editor::strokeStep(controls.stepPercent, radius);
+    setup.base = g_faceImage.convertToFormat(QImage::Format_ARGB32);
+    setup.bounds = setup.base.rect();
+    setup.cloneSamePicture = true;
+    setup.cloneOffset = kSource - kTarget;
+    const int length = (kSamples - 1) * kSampleSpacing;
+    PaintSurface surface;
+    Warper warper;
+    const auto stroke = [&] {
+        surface.beginStroke(setup);
+        DabPainter painter(setup, surface, warper);
+        for (int along = 0; along <= length; along += int(setup.step))
+            painter.paint({QPointF(kTarget.x() + along + 0.5, kTarget.y() + 0.5), 1.0, 0.0});
+        surface.endStroke();
+    };
+    warmUp(stroke);
+    for (auto _ : state)
+        stroke();
+}
+
 // libmypaint laying the same dabs: the stroke's length over the editor's step
-// (20 % of the radius), at the same radius and soft edge.
+// (20 % of the radius as it opens), at the same radius and soft edge.
 void BM_LibmypaintStroke(benchmark::State &state, int radius)
 {
-    const int step = tess::editor::strokeStep(20, radius);
+    const tess::editor::StrokeControls controls;
+    const int step = tess::editor::strokeStep(controls.stepPercent, radius);
     const int length = (kSamples - 1) * kSampleSpacing;
     benchpaint::MyPaintCanvas canvas(benchdoc::kFront.width(), benchdoc::kFront.height());
-    const float hardness = benchpaint::MyPaintCanvas::hardnessForFeather(60);
-    for (auto _ : state)
+    const float hardness = benchpaint::MyPaintCanvas::hardnessForFeather(controls.feather);
+    const auto stroke = [&] {
         for (int along = 0; along <= length; along += step)
             canvas.dab(float(kTarget.x() + along) + 0.5f, float(kTarget.y()) + 0.5f, float(radius), hardness, 1.0f);
+    };
+    warmUp(stroke);
+    for (auto _ : state)
+        stroke();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 bool prepareApplicationFolder(const QString &folder)
@@ -292,7 +364,9 @@ bool prepareApplicationFolder(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    qputenv("OMP_NUM_THREADS", "1");
+    std::vector<char *> args = benchdoc::withInterleavedRepetitions(argc, argv, 9);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid() || !benchdoc::useOffscreenDesktop(dir.path(), QSize(1920, 1080)))
@@ -316,9 +390,9 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         child<QAbstractButton>(form, "btnOpenPDF")->click();
         QCoreApplication::processEvents();
-        const QImage face = child<tess::views::ImageView>(form, "ieFront")->image().layer(0).bitmap();
+        g_faceImage = child<tess::views::ImageView>(form, "ieFront")->image().layer(0).bitmap();
         g_face = dir.filePath(QStringLiteral("face.ppm"));
-        if (face.size() != benchdoc::kFront.size() || !face.save(g_face)) {
+        if (g_faceImage.size() != benchdoc::kFront.size() || !g_faceImage.save(g_face)) {
             std::fprintf(stderr, "the front face was not cut\n");
             return 1;
         }
@@ -328,18 +402,25 @@ int main(int argc, char **argv)
             {"BM_CloseToFaceBack", "BM_ImageMagickInAndOut", "close editor to face back / ImageMagick face in and out"},
         };
         for (int radius : {15, 100}) {
-            const std::string ours = "50-sample clone stroke radius " + std::to_string(radius);
+            const std::string stroke = "50-sample clone stroke radius " + std::to_string(radius);
+            const std::string engine = stroke + ", engine's dabs alone";
             const std::string theirs = "libmypaint same dabs radius " + std::to_string(radius);
-            benchmark::RegisterBenchmark(ours.c_str(), BM_CloneStroke, radius)
+            benchmark::RegisterBenchmark(engine.c_str(), BM_EngineCloneStroke, radius)
                 ->Unit(benchmark::kMillisecond)
-                ->UseManualTime();
+                ->UseRealTime();
             benchmark::RegisterBenchmark(theirs.c_str(), BM_LibmypaintStroke, radius)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-            pairs.push_back({ours, theirs, ours + " / libmypaint"});
+            benchmark::RegisterBenchmark((stroke + ", window").c_str(), BM_CloneStroke, radius)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+            pairs.push_back({engine, theirs, engine + " / libmypaint"});
         }
         benchdoc::RatioReporter reporter(pairs);
         benchmark::RunSpecifiedBenchmarks(&reporter);
+        for (const auto &[radius, strokes] : g_windowStrokeMs)
+            std::printf("50-sample clone stroke radius %d, window (press to last dab shown): median %.2f ms\n", radius,
+                        median(strokes));
         if (!dialogs.messages.isEmpty()) {
             std::fprintf(stderr, "unexpected message: %s\n", qPrintable(dialogs.messages.first()));
             result = 1;

@@ -259,9 +259,7 @@ double sessionShare(BuildUp mode)
 
 int main(int argc, char **argv)
 {
-    // libmypaint on one core, as ours.
-    qputenv("OMP_NUM_THREADS", "1");
-    std::vector<char *> args = benchdoc::withInterleavedRepetitions(argc, argv, 3);
+    std::vector<char *> args = benchdoc::withInterleavedRepetitions(argc, argv, 9);
     argc = int(args.size()) - 1;
     argv = args.data();
     benchmark::Initialize(&argc, argv);

@@ -6,12 +6,21 @@
 // The A4 sheet from the sheet rows is also timed as the operator waits for it,
 // from "&Print" (the chooser, the two-step fit, the events let through) to the
 // finished PDF, against ImageMagick composing the same ten cards onto an A4 page
-// at the same slots and writing it as a PNG, which a print command takes as it
-// is (Debian's ImageMagick is not allowed to write PDF files).
+// at the same slots and writing it as an 8-bit PNG, which a print command takes
+// as it is (Debian's ImageMagick is not allowed to write PDF files). The cards
+// are of three kinds: busy synthetic ones that no encoder gets an easy ride on,
+// the faces of an identity document as the PDF window cuts them, and the faces
+// of that document scanned (paper tone and sensor noise).
+//
+// The flattened sheet of each kind is also written as a PDF page by the print
+// document and, in the same way as it printed before, through Qt's own PDF
+// engine.
+#include "IdentityDocument.h"
 #include "OffscreenDesktop.h"
 #include "platform/app/AppFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/imaging/LayeredImage.h"
+#include "platform/imaging/SlotFit.h"
 #include "platform/imaging/psd/PsdFile.h"
 #include "platform/printer/PrintDocument.h"
 #include "printing/PrintDispatch.h"
@@ -21,13 +30,16 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace tess;
@@ -79,6 +91,39 @@ QImage cardFace(int seed)
     return image;
 }
 
+enum class Faces { Busy, Identity, Scanned };
+
+std::string facesName(Faces faces)
+{
+    switch (faces) {
+    case Faces::Busy:
+        return "busy faces";
+    case Faces::Identity:
+        return "identity faces";
+    case Faces::Scanned:
+        return "scanned faces";
+    }
+    return {};
+}
+
+// Card `i` of a sheet: synthetic, or the identity document's front (even i)
+// and back (odd i) as cut from page 1 at 300 DPI.
+QImage card(Faces faces, int i)
+{
+    if (faces == Faces::Busy)
+        return cardFace(i);
+    static std::map<Faces, std::pair<QImage, QImage>> cut;
+    auto found = cut.find(faces);
+    if (found == cut.end()) {
+        const QImage page =
+            benchdoc::pageImage(faces == Faces::Scanned ? benchdoc::Document::Scan : benchdoc::Document::LosslessFaces);
+        found = cut.emplace(faces, std::pair{page.copy(benchdoc::kFront).convertToFormat(imaging::kOpaqueFormat),
+                                             page.copy(benchdoc::kBack).convertToFormat(imaging::kOpaqueFormat)})
+                    .first;
+    }
+    return i % 2 == 0 ? found->second.first : found->second.second;
+}
+
 struct Bench
 {
     QTemporaryDir out;
@@ -87,19 +132,19 @@ struct Bench
     std::vector<std::unique_ptr<imaging::LayeredImage>> cards;
     std::vector<std::unique_ptr<imaging::LayeredImage>> rows; ///< five sheet rows, two cards each
 
-    Bench()
+    explicit Bench(Faces faces = Faces::Busy)
     {
         app::setApplicationFolderForTesting(QStringLiteral(TESS_APP_DIR));
         dialogs = std::make_unique<PdfFileDialogs>(out.filePath(QStringLiteral("page.pdf")));
         setDialogs(dialogs.get());
         for (int i = 0; i < 10; ++i) {
             cards.push_back(std::make_unique<imaging::LayeredImage>());
-            cards.back()->currentLayer().setBitmap(cardFace(i));
+            cards.back()->currentLayer().setBitmap(card(faces, i));
         }
         for (int i = 0; i < printing::CardSources::kSheetRowCount; ++i) {
             rows.push_back(std::make_unique<imaging::LayeredImage>());
-            rows.back()->addLayer(cardFace(2 * i));
-            rows.back()->addLayer(cardFace(2 * i + 1));
+            rows.back()->addLayer(card(faces, 2 * i));
+            rows.back()->addLayer(card(faces, 2 * i + 1));
         }
     }
 
@@ -140,9 +185,9 @@ void BM_A4SheetJob(benchmark::State &state)
 
 // What the operator waits for: "&Print", "Print Rozova/A4..." in the chooser,
 // the ten cards of the sheet rows fitted in two steps, the sheet written.
-void BM_A4SheetFromPrint(benchmark::State &state)
+void A4SheetFromPrint(benchmark::State &state, Faces faces)
 {
-    Bench bench;
+    Bench bench(faces);
     const printing::CardSources sources = bench.sources();
     for (auto _ : state) {
         int PrintTo = 0;
@@ -157,8 +202,9 @@ void BM_A4SheetFromPrint(benchmark::State &state)
 
 // ImageMagick given the same ten cards (as PPM files, the quickest it reads)
 // and the sheet's slots: each card resized (Lanczos) to its slot and composed
-// onto a white A4 page at 300 ppi, written as a PNG.
-void BM_ImageMagickA4Sheet(benchmark::State &state)
+// onto a white A4 page at 300 ppi, written as a PNG of 8 bits a channel, as
+// ours are (ImageMagick's Q16 build would otherwise write 16).
+void ImageMagickA4Sheet(benchmark::State &state, Faces faces)
 {
     const QString tool = benchdoc::imageMagick();
     imaging::LayeredImage sheet;
@@ -171,19 +217,20 @@ void BM_ImageMagickA4Sheet(benchmark::State &state)
     QStringList arguments{QStringLiteral("-size"), QStringLiteral("%1x%2").arg(page.width()).arg(page.height()),
                           QStringLiteral("xc:white"), QStringLiteral("-filter"), QStringLiteral("Lanczos")};
     for (int slot = 1; slot <= 10; ++slot) {
-        const QString card = dir.filePath(QStringLiteral("card%1.ppm").arg(slot));
-        if (!cardFace(slot - 1).save(card)) {
+        const QString file = dir.filePath(QStringLiteral("card%1.ppm").arg(slot));
+        if (!card(faces, slot - 1).save(file)) {
             state.SkipWithError("cannot write the cards");
             return;
         }
         const QRect at = sheet.layer(slot).rect();
-        arguments << QStringLiteral("(") << card << QStringLiteral("-resize")
+        arguments << QStringLiteral("(") << file << QStringLiteral("-resize")
                   << QStringLiteral("%1x%2!").arg(at.width()).arg(at.height()) << QStringLiteral(")")
                   << QStringLiteral("-geometry") << QStringLiteral("+%1+%2").arg(at.x()).arg(at.y())
                   << QStringLiteral("-composite");
     }
     arguments << QStringLiteral("-units") << QStringLiteral("PixelsPerInch") << QStringLiteral("-density")
-              << QStringLiteral("300") << dir.filePath(QStringLiteral("sheet.png"));
+              << QStringLiteral("300") << QStringLiteral("-depth") << QStringLiteral("8")
+              << dir.filePath(QStringLiteral("sheet.png"));
     for (auto _ : state) {
         QProcess process;
         process.start(tool, arguments);
@@ -195,9 +242,9 @@ void BM_ImageMagickA4Sheet(benchmark::State &state)
 }
 
 // Code 3, the Epson card tray: one card, not turned.
-void BM_EpsonTrayJob(benchmark::State &state)
+void EpsonTrayJob(benchmark::State &state, Faces faces)
 {
-    Bench bench;
+    Bench bench(faces);
     const printing::CardSources sources = bench.sources();
     for (auto _ : state)
         report(state, printing::runPrintTarget(printing::PrintTarget::EpsonFront, sources));
@@ -234,8 +281,55 @@ void BM_A4SheetFlatten(benchmark::State &state)
     }
 }
 
+// The A4 sheet of the ten cards, flattened as the job flattens it.
+QImage filledSheet(Faces faces, imaging::LayeredImage &templ)
+{
+    if (!imaging::loadPsdLayers(templ, QStringLiteral(TESS_APP_DIR "/df001.dat")))
+        return {};
+    for (int slot = 1; slot <= 10; ++slot)
+        if (!imaging::placeCardInSlot(templ, slot, imaging::Layer(card(faces, slot - 1))))
+            return {};
+    return templ.renderOpaque(QImage::Format_RGB32);
+}
+
 // Printing alone: the flattened A4 sheet, in the form the job hands the
-// printer, written as a PDF page.
+// printer, written as a PDF page by the print document.
+void A4SheetPage(benchmark::State &state, Faces faces)
+{
+    Bench bench;
+    imaging::LayeredImage templ;
+    const QImage page = filledSheet(faces, templ);
+    dialogs().printerSetup(nullptr, bench.printer);
+    for (auto _ : state) {
+        QString error;
+        if (page.isNull() || !printer::printImage(bench.printer, page, {templ.dpiX(), templ.dpiY()}, {}, &error))
+            state.SkipWithError(page.isNull() ? "df001.dat does not load" : qPrintable(error));
+    }
+}
+
+// The same page through Qt's PDF engine, as the print document painted it
+// before: the picture drawn losslessly into its rectangle on the printer.
+void A4SheetPageThroughQt(benchmark::State &state, Faces faces)
+{
+    Bench bench;
+    imaging::LayeredImage templ;
+    const QImage page = filledSheet(faces, templ);
+    dialogs().printerSetup(nullptr, bench.printer);
+    bench.printer.setFullPage(true);
+    const double scale = bench.printer.resolution() / templ.dpiX();
+    const QRectF target(0, 0, page.width() * scale, page.height() * scale);
+    for (auto _ : state) {
+        QPainter painter;
+        if (page.isNull() || !painter.begin(&bench.printer)) {
+            state.SkipWithError("cannot paint the page");
+            return;
+        }
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        painter.drawImage(target, page);
+        painter.end();
+    }
+}
+
 void BM_A4SheetPrint(benchmark::State &state)
 {
     Bench bench;
@@ -254,9 +348,6 @@ void BM_A4SheetPrint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_A4SheetJob)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_A4SheetFromPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImageMagickA4Sheet)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EpsonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanonTrayJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_A4SheetLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_A4SheetFlatten)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -264,6 +355,23 @@ BENCHMARK(BM_A4SheetPrint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    return benchdoc::runWithApplication(
-        argc, argv, {"BM_A4SheetFromPrint", "BM_ImageMagickA4Sheet", "A4 sheet from &Print to PDF / ImageMagick"});
+    std::vector<benchdoc::RatioReporter::Pair> pairs;
+    for (Faces faces : {Faces::Busy, Faces::Identity, Faces::Scanned}) {
+        const std::string kind = facesName(faces);
+        const auto add = [&](const std::string &name, void (*run)(benchmark::State &, Faces)) {
+            benchmark::RegisterBenchmark(name.c_str(), run, faces)->Unit(benchmark::kMillisecond)->UseRealTime();
+            return name;
+        };
+        // The busy faces' line reads as it always has, so runs compare side by side.
+        const std::string sheet = faces == Faces::Busy ? "A4 sheet from &Print to PDF"
+                                                       : "A4 sheet from &Print to PDF, " + kind;
+        pairs.push_back({add("A4 sheet from &Print, " + kind, A4SheetFromPrint),
+                         add("ImageMagick A4 sheet, " + kind, ImageMagickA4Sheet), sheet + " / ImageMagick"});
+        pairs.push_back({add("A4 sheet page to PDF, " + kind, A4SheetPage),
+                         add("A4 sheet page through Qt's PDF engine, " + kind, A4SheetPageThroughQt),
+                         "A4 sheet page to PDF, " + kind + " / Qt's PDF engine"});
+        add("Epson tray job, " + kind, EpsonTrayJob);
+    }
+    std::vector<char *> args = benchdoc::withInterleavedRepetitions(argc, argv, 5);
+    return benchdoc::runWithApplication(int(args.size()) - 1, args.data(), pairs);
 }

@@ -25,6 +25,7 @@ if [[ "${1:-}" == "--test" ]]; then
     clang libclang-rt-14-dev
     libbenchmark-dev poppler-utils imagemagick qpdf python3-psd-tools sane-utils
     libpoppler-qt6-dev # the tests read printed PDF files back with poppler
+    libxcb1-dev # the window tests read back the hints the windows give the window manager
     mupdf-tools # the PDF benchmarks' yardstick, with pdftoppm
     cups printer-driver-cups-pdf
     libmypaint-dev # only the paint benchmark's yardstick

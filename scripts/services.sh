@@ -9,8 +9,13 @@
 # folder with everything in it.
 #
 # cups-pdf reads its settings from /etc/cups/cups-pdf.conf only; the private
-# scheduler runs in a mount namespace of its own in which that one file is our
-# settings (output into the temporary folder), which nothing outside it sees.
+# scheduler runs in a mount namespace of its own over whose /etc/cups lies a
+# private copy of the whole folder, holding our settings (output into the
+# temporary folder, files named after the job's title and id), which nothing
+# outside it sees. The folder rather than the one file: replacing the file in
+# the machine's /etc/cups (a package update, an administrator, another test
+# harness) would undo a mount of the file, so that the queue wrote elsewhere,
+# but never reaches into the copy.
 # Needs root (the cups-pdf backend runs as root, and mounting does), cupsd,
 # printer-driver-cups-pdf and util-linux's unshare. Where something is missing
 # the tests that print skip, or fail where services are required.
@@ -57,19 +62,24 @@ DefaultPolicy open
   </Limit>
 </Policy>
 EOF
-  cat >"$dir/cups-pdf.conf" <<EOF
+  # Label 2: each file is named "<title>-job_<id>.pdf", so that a test takes
+  # only its own job's file. The copied file goes first: were it a link, the
+  # settings would be written through it into the machine's own.
+  rm -f "$dir/etc-cups/cups-pdf.conf"
+  cat >"$dir/etc-cups/cups-pdf.conf" <<EOF
 Out $dir/pdf
 AnonDirName $dir/pdf
 Spool $dir/cups-pdf-spool
 Log $dir/log
 LogType 1
+Label 2
 EOF
 }
 
 start_cups() {
   [[ $(id -u) -eq 0 ]] || { tess_cups_missing "not root"; return 0; }
   local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd tool
-  for tool in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf "$ppd" /etc/cups/cups-pdf.conf; do
+  for tool in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf "$ppd" /etc/cups/; do
     [[ -e $tool ]] || { tess_cups_missing "$tool is missing (cups, printer-driver-cups-pdf)"; return 0; }
   done
   for tool in lpadmin lpstat cupsreject unshare mount; do
@@ -81,11 +91,17 @@ start_cups() {
   chmod 0755 "$dir"
   mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/pdf"
   mkdir -m 1777 "$dir/cups-pdf-spool"
+  # What else the machine keeps there stays as it was, for whatever reads it.
+  if ! mkdir "$dir/etc-cups" || ! cp -a /etc/cups/. "$dir/etc-cups/"; then
+    tess_cups_missing "/etc/cups could not be copied"
+    stop_cups
+    return 0
+  fi
   write_cups_config "$dir"
 
   unshare --mount --propagation private -- sh -c \
-    'mount --bind "$1" /etc/cups/cups-pdf.conf && exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
-    cupsd "$dir/cups-pdf.conf" "$dir/etc/cupsd.conf" "$dir/etc/cups-files.conf" \
+    'mount --bind "$1" /etc/cups && exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
+    cupsd "$dir/etc-cups" "$dir/etc/cupsd.conf" "$dir/etc/cups-files.conf" \
     >"$dir/log/cupsd.out" 2>&1 &
   TESS_CUPSD_PID=$!
 

@@ -38,12 +38,17 @@ QString findFileIgnoringCase(const QString &folder, const QString &name)
     return QString();
 }
 
-bool loadByExtension(imaging::LayeredImage &image, const QString &path)
+QImage readByExtension(const QString &path)
 {
     QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    return reader.read();
+}
+
+bool loadByExtension(imaging::LayeredImage &image, const QString &path)
+{
+    QImage picture = readByExtension(path);
     if (picture.isNull())
         return false;
     image.currentLayer().setBitmap(std::move(picture));
@@ -65,9 +70,18 @@ QByteArray encodeJpeg(const QImage &picture)
     return encoded;
 }
 
+QString diagnosticFilePath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("test.jpg"));
+}
+
 QString writeDiagnosticFile(const QByteArray &bytes, const QString &folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("test.jpg"));
+    // No folder (QDir::tempPath() gives none for a TMPDIR that does not
+    // exist) would mean the current one: the file is not written then.
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QString();
+    const QString path = diagnosticFilePath(folder);
     // A new file beside it, renamed over the name: the rename replaces a link
     // instead of following it (QSaveFile would write to the link's target).
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));

@@ -405,6 +405,13 @@ void TSimple_PE_Editor::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TSimple_PE_Editor::reject()
+{
+    // "Save And Close", the close box and the system's close key all end the
+    // modal run as cancel: the editor reports no OK, whatever it kept.
+    done(kModalCancel);
+}
+
 void TSimple_PE_Editor::done(int result)
 {
     // The caller takes the picture back as soon as the modal run ends: a

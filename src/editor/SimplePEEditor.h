@@ -63,6 +63,9 @@ class TSimple_PE_Editor : public QDialog
 {
     Q_OBJECT
 public:
+    // The modal result of a window closed as cancel, however it was closed.
+    static constexpr int kModalCancel = 2;
+
     explicit TSimple_PE_Editor(QWidget *parent = nullptr);
     ~TSimple_PE_Editor() override;
 
@@ -72,6 +75,8 @@ public:
     // channel when the picture has one (none otherwise).
     void assignIEBitmap(const QImage &bitmap);
     void PrepareEditor();
+    // Every way of closing the window ends its modal run with kModalCancel.
+    void reject() override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -106,7 +111,8 @@ private:
     void SaveUndoPoint();
     void UndoStep();
     void RedoStep();
-    void restoreHistoryImage(const editor::UndoStores::Entry &entry);
+    using SaveReplaced = void (editor::UndoStores::*)(const QImage &, int);
+    void stepThroughHistory(const editor::UndoStores::Entry &entry, SaveReplaced saveReplaced);
     void UpdateUndoButtons();
     void AfterEdit(QObject *Sender);
     void ShowLayerThumb(int index);

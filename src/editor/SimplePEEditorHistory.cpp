@@ -59,9 +59,7 @@ void TSimple_PE_Editor::UndoStep()
     // Nothing changes the picture under a running stroke.
     if (PE_MANAGER->IsRunning() || m_history.undoCount() == 0)
         return;
-    const imaging::LayeredImage &image = ImageEnView1->image();
-    m_history.saveRedo(image.currentLayer().bitmap(), image.currentLayerIndex());
-    restoreHistoryImage(m_history.newestUndo());
+    stepThroughHistory(m_history.newestUndo(), &editor::UndoStores::saveRedo);
     m_history.removeNewestUndo();
     UpdateUndoButtons();
 }
@@ -70,19 +68,22 @@ void TSimple_PE_Editor::RedoStep()
 {
     if (PE_MANAGER->IsRunning() || m_history.redoCount() == 0)
         return;
-    const imaging::LayeredImage &image = ImageEnView1->image();
-    m_history.saveUndo(image.currentLayer().bitmap(), image.currentLayerIndex());
-    restoreHistoryImage(m_history.newestRedo());
+    stepThroughHistory(m_history.newestRedo(), &editor::UndoStores::saveUndo);
     m_history.removeNewestRedo();
     UpdateUndoButtons();
 }
 
-void TSimple_PE_Editor::restoreHistoryImage(const editor::UndoStores::Entry &entry)
+void TSimple_PE_Editor::stepThroughHistory(const editor::UndoStores::Entry &entry, SaveReplaced saveReplaced)
 {
     imaging::LayeredImage &image = ImageEnView1->image();
-    if (entry.layer >= image.layerCount())
+    // An entry whose layer is gone has nowhere to go: nothing is saved for it.
+    if (entry.layer < 0 || entry.layer >= image.layerCount())
         return;
-    image.layer(entry.layer).replaceBitmapKeepingDisplay(entry.bitmap);
+    // What the step replaces is that layer's picture, current or not, so that
+    // a step the other way puts it back there.
+    imaging::Layer &layer = image.layer(entry.layer);
+    (m_history.*saveReplaced)(layer.bitmap(), entry.layer);
+    layer.replaceBitmapKeepingDisplay(entry.bitmap);
     image.notifyChanged();
     // The refresh this sets off still sees the entry as the store's newest;
     // after an undo it takes it as the history picture.
@@ -161,6 +162,8 @@ void TSimple_PE_Editor::btnSaveAndCloseClick()
 
 void TSimple_PE_Editor::Button_NewBackgroundFomFileClick()
 {
+    if (PE_MANAGER->IsRunning())
+        return;
     const QString file = editor::askPictureFile(this);
     if (file.isEmpty())
         return;
@@ -171,12 +174,25 @@ void TSimple_PE_Editor::Button_NewBackgroundFomFileClick()
 
 void TSimple_PE_Editor::Button1Click()
 {
-    ImageEnView1->image().mergeAllAlpha();
+    if (PE_MANAGER->IsRunning())
+        return;
+    imaging::LayeredImage &image = ImageEnView1->image();
+    const int layersBefore = image.layerCount();
+    if (image.mergeAllAlpha()) {
+        // The layers above the first are gone, and with them what their
+        // undo and redo images would go back into.
+        for (int layer = layersBefore - 1; layer > 0; --layer)
+            m_history.layerRemoved(layer);
+        UpdateUndoButtons();
+    }
     ImageEnView1ImageChange();
     RefreshLayerList();
     const QByteArray jpeg = editor::encodeJpeg(IEBitmap());
     dialogs().message(this, QString::number(jpeg.size()));
-    editor::writeDiagnosticFile(jpeg, QDir::tempPath());
+    const QString folder = QDir::tempPath();
+    if (editor::writeDiagnosticFile(jpeg, folder).isEmpty())
+        dialogs().message(this, QStringLiteral("The picture was not saved to %1.")
+                                    .arg(QDir::toNativeSeparators(editor::diagnosticFilePath(folder))));
 }
 
 void TSimple_PE_Editor::HSVBox1Change()

@@ -125,9 +125,16 @@ void TSimple_PE_Editor::Button_NewLayerFromFileClick()
     const QString file = editor::askPictureFile(this);
     if (file.isEmpty())
         return;
+    // Read before the layer is added: a file that cannot be read must not
+    // leave a blank layer over the card.
+    QImage picture = editor::readByExtension(file);
+    if (picture.isNull())
+        return;
     addLayerOnTop();
-    if (editor::loadByExtension(ImageEnView1->image(), file))
-        ImageEnView1ImageChange();
+    imaging::LayeredImage &image = ImageEnView1->image();
+    image.currentLayer().setBitmap(std::move(picture));
+    image.notifyChanged();
+    ImageEnView1ImageChange();
     if (!IEBitmap().hasAlphaChannel())
         setCurrentAlpha(255);
     paintOnNewLayer();
@@ -139,8 +146,10 @@ void TSimple_PE_Editor::Button_DeleteLayerClick()
         return;
     imaging::LayeredImage &image = ImageEnView1->image();
     // The picture the caller handed in is never removed.
-    if (image.currentLayerIndex() > 0) {
-        image.removeLayer(image.currentLayerIndex());
+    if (const int removed = image.currentLayerIndex(); removed > 0) {
+        image.removeLayer(removed);
+        m_history.layerRemoved(removed);
+        UpdateUndoButtons();
         ImageEnView1ImageChange();
     }
     RefreshLayerList();

@@ -6,6 +6,7 @@
 #include "editor/EditModes.h"
 #include "editor/EditorImageView.h"
 #include "editor/EditorWidgets.h"
+#include "editor/PageControl.h"
 #include "platform/views/ImageView.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ QWidget *pageOf(QWidget *content)
 
 void TSimple_PE_Editor::createPages()
 {
-    PageControl1 = named(new QTabWidget, "PageControl1");
+    PageControl1 = named(new editor::PageControl, "PageControl1");
     auto *memo = [](const QString &text) {
         auto *box = new QPlainTextEdit(text);
         box->setReadOnly(true);
@@ -120,6 +121,11 @@ QWidget *TSimple_PE_Editor::createClonePage()
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     ImageEnView2 = named(new editor::EditorImageView, "ImageEnView2");
+    // "New Cloning" hides it for good: its place stays empty and the controls
+    // below stay where the operator found them.
+    QSizePolicy keepsPlace = ImageEnView2->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    ImageEnView2->setSizePolicy(keepsPlace);
     column->addWidget(ImageEnView2, 1);
 
     RadioGroup_CloneType = hiddenForGood(named(

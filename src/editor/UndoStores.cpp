@@ -11,4 +11,14 @@ void UndoStores::save(std::deque<Entry> &store, const QImage &bitmap, int layer)
     store.push_back({bitmap, layer});
 }
 
+void UndoStores::layerRemoved(int layer)
+{
+    for (std::deque<Entry> *store : {&m_undo, &m_redo}) {
+        std::erase_if(*store, [layer](const Entry &entry) { return entry.layer == layer; });
+        for (Entry &entry : *store)
+            if (entry.layer > layer)
+                --entry.layer;
+    }
+}
+
 } // namespace tess::editor

@@ -38,6 +38,11 @@ public:
     void removeNewestUndo() { m_undo.pop_back(); }
     void removeNewestRedo() { m_redo.pop_back(); }
 
+    // Layer `layer` was removed: its entries go from both stores, having no
+    // layer to go back into, and those of the layers above it move down one
+    // index with their layers.
+    void layerRemoved(int layer);
+
 private:
     static void save(std::deque<Entry> &store, const QImage &bitmap, int layer);
 

@@ -2,6 +2,7 @@
 // routines, which the dispatch and the hidden buttons reach the same way.
 #include "pdf_capture/PrintFromPDF.h"
 
+#include "pdf_capture/SheetRows.h"
 #include "platform/views/ImageView.h"
 #include "printing/PrintDispatch.h"
 
@@ -16,6 +17,7 @@ printing::CardSources TfrmPrintFromPDF::printSources()
     const auto rows = sheetRowViews();
     for (size_t row = 0; row < rows.size(); ++row)
         sources.sheetRows[row] = &rows[row]->image();
+    sources.sheetRowsHoldCard = m_sheetRows->holdsCard();
     return sources;
 }
 

@@ -54,6 +54,7 @@ SheetRows::LayoutLoad SheetRows::loadLayout()
         row(index).setDpi(first.dpiX(), first.dpiY());
         row(index).replaceLayers(first.layers());
     }
+    m_cardSet = {};
     return LayoutLoad::Loaded;
 }
 
@@ -111,13 +112,30 @@ int SheetRows::unset()
     }
     imaging::LayeredImage &active = row(m_active);
     const imaging::UpdateLock oneRepaint(active);
+    const int blanked = active.currentLayerIndex();
     active.blank();
     // No check that the file is there: a failed load leaves the row's layers as
     // they are, the blanked one included, and the operator learns why.
     QString error;
-    if (!imaging::loadPsdLayers(active, m_layoutPath, &error))
+    std::array<bool, 2> &cards = m_cardSet[size_t(m_active)];
+    if (imaging::loadPsdLayers(active, m_layoutPath, &error)) {
+        cards = {};
+    } else {
+        // Only the blanked slot has lost its card.
+        if (blanked == int(RowSlot::Left) || blanked == int(RowSlot::Right))
+            cards[size_t(blanked - 1)] = false;
         reportUnreadLayout(error);
+    }
     return m_active;
+}
+
+bool SheetRows::holdsCard() const
+{
+    for (const std::array<bool, 2> &rowCards : m_cardSet) {
+        if (rowCards[0] || rowCards[1])
+            return true;
+    }
+    return false;
 }
 
 QRect SheetRows::clickRow(int row, const QRect &rowGeometry)
@@ -136,9 +154,11 @@ int SheetRows::fillRow(int index, std::initializer_list<Placement> placements, c
         const imaging::UpdateLock oneRepaint(target);
         laidOut = target.layerCount() == kLayoutLayers;
         if (laidOut) {
-            for (const Placement &placement : placements)
+            for (const Placement &placement : placements) {
                 fitted = imaging::placeCardInSlot(target, int(placement.slot), placement.card->currentLayer())
                     && fitted;
+                m_cardSet[size_t(index)][size_t(int(placement.slot) - 1)] = true;
+            }
         }
     }
     if (!laidOut) {

@@ -62,6 +62,9 @@ public:
 
     // The row "Set =>" and "<= Unset" act on; kNoRow until one is chosen.
     int activeRow() const { return m_active; }
+    // Whether a slot of any row holds a card that a Set button put there, rather
+    // than the layout's own picture.
+    bool holdsCard() const;
     const QString &layoutPath() const { return m_layoutPath; }
 
     // "Set L #1 =>" / "Set R #1 =>": the front into row 0.
@@ -98,6 +101,8 @@ private:
     QWidget *m_messageParent;
     QString m_layoutPath;
     int m_active = kNoRow;
+    // Per row, whether its left and its right slot hold a card that was set there.
+    std::array<std::array<bool, 2>, kRowCount> m_cardSet{};
 };
 
 } // namespace tess::pdfcapture

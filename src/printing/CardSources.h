@@ -55,6 +55,8 @@ struct CardSources
     QWidget *parent = nullptr;
     /// ieVavoruVarid01 to ieVavoruVarid05; none in the scan window
     std::array<imaging::LayeredImage *, kSheetRowCount> sheetRows{};
+    /// a sheet row holds a card the operator set there, not only the layout's pictures
+    bool sheetRowsHoldCard = false;
 
     imaging::LayeredImage &face(CardSide side) const { return side == CardSide::Front ? front : back; }
     // The view a slot's card comes from; null for a sheet row the window does not have.

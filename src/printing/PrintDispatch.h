@@ -6,19 +6,26 @@
 
 namespace tess::printing {
 
+// One print at a time: a print asked for, by any of these calls, while another
+// one runs (a click queued while the A4 sheet lets window events run) does
+// nothing: no message, no chooser, no printer dialog.
+
 // Runs the sources' window's routine for a print target: the call behind each
 // of a window's print routines.
 PrintOutcome runPrintTarget(PrintTarget target, const CardSources &sources);
 // The same for a print target code; 0 and any value outside the chooser's codes run nothing.
 std::optional<PrintOutcome> runPrintTarget(int PrintTo, const CardSources &sources);
 
-// The PDF window's "&Print": refuses when neither card view holds a card, clears
-// both selections, lets the operator choose a target in "Print To...", and on a
-// choice flattens both card views for good and runs the target's routine.
+// The PDF window's "&Print": refuses when neither card view holds a card, nor
+// any sheet row a card that was set there; clears both selections, lets the
+// operator choose a target in "Print To...", and on a choice flattens both card
+// views for good and runs the target's routine. With both card views empty it
+// refuses, after the choice, a target that prints them, with the same message.
 // `PrintTo` (the window's field) is 0 unless a target was chosen.
 //
-// Returns the job's outcome, or nullopt when no job ran. A Failed outcome is for
-// the window to hand to tess::reportError.
+// Returns the job's outcome, or nullopt when no job ran. A Failed outcome (also
+// a card view that could not be flattened) is for the window to hand to
+// tess::reportError.
 std::optional<PrintOutcome> pdfPrintClick(const CardSources &sources, int &PrintTo);
 
 // The scan window's "&Print": clears both selections, lets the operator choose

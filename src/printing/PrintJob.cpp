@@ -78,6 +78,11 @@ void copyCard(Layer &slotLayer, const Layer &card, SlotFit fit)
 
 } // namespace
 
+PrintOutcome PrintOutcome::cannotFlatten()
+{
+    return failed(kNoMemoryToFlatten);
+}
+
 PrintJob::PrintJob(const CardSources &sources)
     : m_sources(sources)
 {
@@ -153,7 +158,7 @@ std::optional<PrintOutcome> PrintJob::prepareViews(const PrintRoutine &routine, 
     }
     // Merged for good before the operator is even asked for the printer.
     if (routine.flatten == FlattenMoment::OpaqueBeforePrinterDialog && !flatten(sources, routine.flatten))
-        return failed(kNoMemoryToFlatten);
+        return PrintOutcome::cannotFlatten();
 
     if (first && !dialogs().printerSetup(m_sources.parent, m_sources.printer))
         return PrintOutcome{Status::Cancelled, {}};
@@ -161,7 +166,7 @@ std::optional<PrintOutcome> PrintJob::prepareViews(const PrintRoutine &routine, 
     // Once the operator has confirmed the printer the faces are merged for good,
     // whatever the template turns out to be.
     if (routine.flatten == FlattenMoment::AfterPrinterDialog && !flatten(sources, routine.flatten))
-        return failed(kNoMemoryToFlatten);
+        return PrintOutcome::cannotFlatten();
     return std::nullopt;
 }
 

@@ -30,12 +30,16 @@ struct PrintOutcome
         Cancelled,        ///< printer dialog cancelled: nothing printed, nothing shown
         WrongLayerCount,  ///< the template has another layer count: nothing printed, nothing shown
         Failed,           ///< the template could not be read, or the image layer or the printer failed; see error
+        AnotherPrintRunning,  ///< asked for while a print was running: nothing done, nothing shown
     };
 
     Status status = Status::Printed;
     QString error;
 
     bool operator==(const PrintOutcome &) const = default;
+
+    // A card that could not be flattened for printing: nothing is printed.
+    static PrintOutcome cannotFlatten();
 };
 
 // The print job: loads a target's template, copies the cards its routine names

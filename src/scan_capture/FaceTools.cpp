@@ -45,6 +45,14 @@ void showNewFace(views::ImageView &view)
     view.setMouseInteractions(views::miSelect);
 }
 
+void showEmptyFace(views::ImageView &view)
+{
+    // Fitted, the blank pixel would be enlarged into a white square that looks
+    // like a loaded white picture.
+    view.setZoom(100.0);
+    view.setMouseInteractions({});
+}
+
 bool scanFace(QWidget *parent, views::ImageView &view, scanner::Acquisition &scanner, bool &stamped)
 {
     view.image().deselect();
@@ -69,14 +77,18 @@ void openFace(QWidget *parent, views::ImageView &view, imagefile::ImageFileIO &f
         return;
     stamped = false;
     LayeredImage &face = view.image();
+    bool loaded = false;
     {
         const imaging::UpdateLock oneRepaint(face);
         face.clearAll();
-        // A file that cannot be read leaves the cleared, empty face: the operator sees no card.
-        files.LoadFromFile(face, file);
+        loaded = files.LoadFromFile(face, file);
         face.layer(0).locked = true;
     }
-    showNewFace(view);
+    // A file that cannot be read leaves the cleared face, shown as no card at all.
+    if (loaded)
+        showNewFace(view);
+    else
+        showEmptyFace(view);
 }
 
 QImage faceAsShown(const LayeredImage &face)
@@ -129,7 +141,14 @@ void runFaceEffect(QWidget *parent, LayeredImage &face, effects::EffectPage page
         face.deselect();
     face.setCurrentLayer(0);
     const auto backToCurrent = qScopeGuard([&face, current] { face.setCurrentLayer(current); });
-    effects::runEffectDialog(parent, face, page);
+    const QSize sizeBefore = face.layer(0).rect().size();
+    if (!effects::runEffectDialog(parent, face, page))
+        return;
+    // A stamp left where it was on a face cropped or turned to another size lies
+    // partly or wholly off the card, and each way of flattening loses it or
+    // widens the card to reach it: it goes back to its place on the new face.
+    if (face.layerCount() > 1 && face.layer(0).rect().size() != sizeBefore)
+        textlayer::placeTextLayer(face, face.layerCount() - 1);
 }
 
 void stampColorCopy(LayeredImage &face)

@@ -37,6 +37,10 @@ bool holdsFace(const imaging::LayeredImage &face);
 // a selection on it; layers may still be dragged, the locked face cannot.
 void showNewFace(views::ImageView &view);
 
+// A face that holds no card looks as in a new window: the blank picture at its
+// own size, and the mouse doing nothing in the view.
+void showEmptyFace(views::ImageView &view);
+
 // "Scan Front" / "Scan Back": the selection goes, the operator picks a scanner
 // and scans. Only a scan that brings a picture changes the view: the earlier
 // face goes with its stamp, the picture becomes the face and the stamp flag is
@@ -44,10 +48,11 @@ void showNewFace(views::ImageView &view);
 // leave the face, its stamp and the flag as they were. True when a face came.
 bool scanFace(QWidget *parent, views::ImageView &view, scanner::Acquisition &scanner, bool &stamped);
 
-// "Open Image...": "Open Photo/Image" offers every picture format; once a file
-// is chosen the view is cleared (the earlier face goes with its stamp) and the
-// file is read by its content. A file that cannot be read leaves the face
-// empty, without a message. Nothing changes when the dialog is cancelled.
+// "Open Image...": "Open Photo/Image" offers every picture format, and every
+// file; once a file is chosen the view is cleared (the earlier face goes with
+// its stamp) and the file is read by its content. A file that cannot be read
+// leaves the face empty as in a new window, without a message. Nothing changes
+// when the dialog is cancelled.
 void openFace(QWidget *parent, views::ImageView &view, imagefile::ImageFileIO &files, bool &stamped);
 
 // The face as the view shows it: the stamp drawn over the card through its
@@ -64,7 +69,9 @@ void saveFace(QWidget *parent, const imaging::LayeredImage &face, imagefile::Ima
 // "Crop...", "Rotate..." and "Light/Dark...": the effect dialog on the card
 // (layer 0), even while the stamp is the current layer. Crop and Rotate drop the
 // selection first and work on the whole card; Light/Dark keeps it and changes
-// only the selected rectangle. Nothing happens on an empty face.
+// only the selected rectangle. When the card comes out of another size, the
+// stamp goes back to its own place on it, as a new stamp would lie. Nothing
+// happens on an empty face.
 void runFaceEffect(QWidget *parent, imaging::LayeredImage &face, effects::EffectPage page);
 
 // The colour-copy stamp: "This is Color Copy..." by the text-layer rule in its

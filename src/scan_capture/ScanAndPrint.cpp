@@ -4,6 +4,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TextColour.h"
+#include "scan_capture/FaceTools.h"
 #include "scan_capture/ScanWindowPictures.h"
 
 #include <QApplication>
@@ -197,8 +198,8 @@ void TfrmScanAndPrint::FormCreate()
     IsStampedBack = false;
     // Until a face comes the mouse does nothing in the views; dragging layers
     // stays on, as designed.
-    ieFront->setMouseInteractions({});
-    ieBack->setMouseInteractions({});
+    scancapture::showEmptyFace(*ieFront);
+    scancapture::showEmptyFace(*ieBack);
 }
 
 void TfrmScanAndPrint::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 // new, loaded and deleted layers, the edit-mode tool buttons, the clone-source
 // view with its mark, "New Cloning" and the cloning modes.
 #include "EditorTesting.h"
+#include "TestEnv.h"
 
 #include "editor/EditorImageView.h"
 #include "editor/EditorWidgets.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -57,6 +59,12 @@ bool alphaEverywhere(const QImage &bitmap, int alpha)
     return true;
 }
 
+// Alpha of the editing view's layer `layer` at `pixel`.
+int alphaOf(const QWidget &window, int layer, QPoint pixel)
+{
+    return qAlpha(editingView(window).image().layer(layer).bitmap().pixel(pixel));
+}
+
 void shiftClick(const QWidget &window, QPoint pixel)
 {
     QWidget *viewport = editingView(window).viewport();
@@ -90,6 +98,10 @@ private Q_SLOTS:
     void loadCloneSource();
     void sourcePointWithoutSourceViewStartsNothing();
     void undoIntoADeletedLayerChangesNothing();
+    void deletingALayerRenumbersTheHistory();
+    void redoGivesBackWhatTheUndoReplaced();
+    void historyBrushPaintsStrokeAfterStroke_data();
+    void historyBrushPaintsStrokeAfterStroke();
 
 private:
     tess::TSimple_PE_Editor &w() { return *m_w->editor; }
@@ -163,26 +175,33 @@ void TestEditorLayers::newLayerFromFile_data()
 {
     QTest::addColumn<bool>("transparent");
     QTest::addColumn<bool>("cancelled");
-    QTest::newRow("opaque picture") << false << false;
-    QTest::newRow("picture with alpha") << true << false;
-    QTest::newRow("cancelled") << false << true;
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("opaque picture") << false << false << false;
+    QTest::newRow("picture with alpha") << true << false << false;
+    QTest::newRow("cancelled") << false << true << false;
+    // No blank layer is left over the card, where undo could not reach it.
+    QTest::newRow("file that cannot be read") << false << false << true;
 }
 
 void TestEditorLayers::newLayerFromFile()
 {
     QFETCH(bool, transparent);
     QFETCH(bool, cancelled);
+    QFETCH(bool, unreadable);
     QImage picture(30, 20, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888);
     picture.fill(transparent ? QColor(0, 128, 0, 77) : QColor(0, 128, 0));
     const QString file = m_w->folder.filePath(QStringLiteral("layer.png"));
-    QVERIFY(picture.save(file));
+    QVERIFY(unreadable ? testenv::writeFile(file, "not a picture") : picture.save(file));
     m_w->dialogs.openAnswers.push_back(cancelled ? QString() : file);
     click(w(), "Button_NewLayerFromFile");
 
     const tess::imaging::LayeredImage &image = editingView(w()).image();
-    QCOMPARE(image.layerCount(), cancelled ? 1 : 2);
-    if (cancelled)
+    QCOMPARE(image.layerCount(), cancelled || unreadable ? 1 : 2);
+    if (cancelled || unreadable) {
+        QCOMPARE(rows(w()), QStringList{"Layer0"});
+        QCOMPARE(w().IEBitmap(), pattern(QSize(240, 160)));
         return;
+    }
     QCOMPARE(image.currentLayerIndex(), 1);
     QCOMPARE(rows(w()), QStringList({"Layer1", "Layer0"}));
     QCOMPARE(w().IEBitmap().size(), QSize(30, 20));
@@ -380,6 +399,92 @@ void TestEditorLayers::undoIntoADeletedLayerChangesNothing()
     QCOMPARE(image.layer(1).bitmap(), layer1);
     QCOMPARE(image.layer(0).bitmap(), pattern(QSize(240, 160)));
     QVERIFY(!control<QWidget>(w(), "btn_undo")->isEnabled());
+}
+
+// Deleting a layer drops its undo and redo images and moves those of the
+// layers above it down with their layers: each step then goes back into the
+// layer it was taken from.
+void TestEditorLayers::deletingALayerRenumbersTheHistory()
+{
+    const QPoint onLayer1(80, 80);
+    const QPoint onLayer2(40, 40);
+    showPage(w(), 5);
+    control<RadioGroup>(w(), "RadioGroup_LayerEditMode")->setItemIndex(1); // "Restore Layer": the strokes show
+    click(w(), "Button_NewBlankTransparentLayer");
+    click(w(), "Button_NewBlankTransparentLayer");
+    clickRow(w(), 1);
+    QVERIFY(strokeAt(w(), onLayer1));
+    clickRow(w(), 0);
+    QVERIFY(strokeAt(w(), onLayer2));
+    QCOMPARE(alphaOf(w(), 2, onLayer2), 255);
+    click(w(), "btn_undo"); // the redo store now holds layer 2's stroke
+    QCOMPARE(alphaOf(w(), 2, onLayer2), 0);
+
+    clickRow(w(), 1);
+    click(w(), "Button_DeleteLayer");
+    const tess::imaging::LayeredImage &image = editingView(w()).image();
+    QCOMPARE(image.layerCount(), 2);
+    // Layer 1's stroke went with its layer; layer 2's is now layer 1's.
+    QVERIFY(!control<QWidget>(w(), "btn_undo")->isEnabled());
+    QVERIFY(control<QWidget>(w(), "btn_redo")->isEnabled());
+    click(w(), "btn_redo");
+    QCOMPARE(alphaOf(w(), 1, onLayer2), 255);
+    click(w(), "btn_undo");
+    QCOMPARE(alphaOf(w(), 1, onLayer2), 0);
+    QCOMPARE(image.layer(0).bitmap(), pattern(QSize(240, 160)));
+}
+
+// An undo image goes back into the layer it was taken from, current or not:
+// the redo image is that layer's picture, so the redo puts the stroke back
+// there and leaves the current layer alone.
+void TestEditorLayers::redoGivesBackWhatTheUndoReplaced()
+{
+    showPage(w(), 5);
+    control<RadioGroup>(w(), "RadioGroup_LayerEditMode")->setItemIndex(1);
+    click(w(), "Button_NewBlankTransparentLayer");
+    QVERIFY(strokeAt(w(), QPoint(40, 40)));
+    clickRow(w(), 1); // layer 0
+    click(w(), "btn_undo");
+    QCOMPARE(alphaOf(w(), 1, QPoint(40, 40)), 0);
+    click(w(), "btn_redo");
+    QCOMPARE(alphaOf(w(), 1, QPoint(40, 40)), 255);
+    QCOMPARE(editingView(w()).image().layer(0).bitmap(), pattern(QSize(240, 160)));
+}
+
+void TestEditorLayers::historyBrushPaintsStrokeAfterStroke_data()
+{
+    QTest::addColumn<int>("firstPage");
+    QTest::newRow("Undo strokes only") << 4;
+    QTest::newRow("after an erasing stroke") << 5;
+    QTest::newRow("after a clone stroke") << 3;
+}
+
+// On an opaque face the history ("Undo") brush takes every stroke, not only
+// the first: the face gains its alpha channel when a stroke starts, so the
+// history picture, taken before, matches it. The page is hidden today; it is
+// shown here as it would be the day it is offered.
+void TestEditorLayers::historyBrushPaintsStrokeAfterStroke()
+{
+    QFETCH(int, firstPage);
+    QVERIFY(!w().IEBitmap().hasAlphaChannel());
+    auto &pages = *control<QTabWidget>(w(), "PageControl1");
+    pages.setTabVisible(4, true);
+    if (firstPage == 3)
+        shiftClick(w(), QPoint(10, 10));
+    showPage(w(), firstPage);
+    QSignalSpy started(&engine(w()), &tess::paint::BrushEngine::startedPainting);
+    QVERIFY(strokeAt(w(), QPoint(60, 50)));
+    QVERIFY(w().IEBitmap().hasAlphaChannel());
+
+    showPage(w(), 4);
+    for (const QPoint at : {QPoint(60, 50), QPoint(150, 100), QPoint(100, 120)})
+        QVERIFY2(strokeAt(w(), at), qPrintable(QStringLiteral("the history stroke at %1,%2 was refused")
+                                                   .arg(at.x())
+                                                   .arg(at.y())));
+    QCOMPARE(started.count(), 4);
+    QCOMPARE(engine(w()).Params_Paint.Mode, tess::paint::pemHistory);
+    // The first stroke is painted back: the face is as it was there.
+    QCOMPARE(w().IEBitmap().pixel(60, 50), pattern(QSize(240, 160)).pixel(60, 50));
 }
 
 QTEST_MAIN(TestEditorLayers)

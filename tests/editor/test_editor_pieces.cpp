@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void customRetouchAddsToBlue_data();
     void customRetouchAddsToBlue();
     void undoStoresKeepTwentyWholePictures();
+    void undoStoresFollowARemovedLayer_data();
+    void undoStoresFollowARemovedLayer();
     void layerListShowsTopLayerFirst();
     void paintModeOfEachPage_data();
     void paintModeOfEachPage();
@@ -265,6 +268,46 @@ void TestEditorPieces::undoStoresKeepTwentyWholePictures()
     QCOMPARE(stores.redoCount(), 0);
 }
 
+void TestEditorPieces::undoStoresFollowARemovedLayer_data()
+{
+    // Entries saved for layers 0, 1, 2, 3, 2, 1 (pictures numbered 0 to 5).
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QList<int>>("pictures"); ///< what is left, oldest first
+    QTest::addColumn<QList<int>>("layers");   ///< the layer each goes back into
+    QTest::newRow("layer 0") << 0 << QList<int>{1, 2, 3, 4, 5} << QList<int>{0, 1, 2, 1, 0};
+    QTest::newRow("layer 1") << 1 << QList<int>{0, 2, 3, 4} << QList<int>{0, 1, 2, 1};
+    QTest::newRow("layer 2") << 2 << QList<int>{0, 1, 3, 5} << QList<int>{0, 1, 2, 1};
+    QTest::newRow("the top layer") << 3 << QList<int>{0, 1, 2, 4, 5} << QList<int>{0, 1, 2, 2, 1};
+    QTest::newRow("a layer without entries") << 4 << QList<int>{0, 1, 2, 3, 4, 5} << QList<int>{0, 1, 2, 3, 2, 1};
+}
+
+void TestEditorPieces::undoStoresFollowARemovedLayer()
+{
+    QFETCH(int, removed);
+    QFETCH(QList<int>, pictures);
+    QFETCH(QList<int>, layers);
+    UndoStores stores;
+    const int savedFor[] = {0, 1, 2, 3, 2, 1};
+    for (int i = 0; i < 6; ++i) {
+        QImage picture(4, 3, imaging::kOpaqueFormat);
+        picture.fill(QColor(i, 0, 0));
+        stores.saveUndo(picture, savedFor[i]);
+        stores.saveRedo(picture, savedFor[i]);
+    }
+    stores.layerRemoved(removed);
+    // Both stores alike, read from the newest entry back.
+    QCOMPARE(stores.undoCount(), int(pictures.size()));
+    QCOMPARE(stores.redoCount(), int(pictures.size()));
+    for (qsizetype i = pictures.size() - 1; i >= 0; --i) {
+        QCOMPARE(stores.newestUndo().bitmap.pixelColor(0, 0).red(), pictures[i]);
+        QCOMPARE(stores.newestUndo().layer, layers[i]);
+        QCOMPARE(stores.newestRedo().bitmap.pixelColor(0, 0).red(), pictures[i]);
+        QCOMPARE(stores.newestRedo().layer, layers[i]);
+        stores.removeNewestUndo();
+        stores.removeNewestRedo();
+    }
+}
+
 void TestEditorPieces::layerListShowsTopLayerFirst()
 {
     QCOMPARE(layerListRows(3), QStringList({"Layer2", "Layer1", "Layer0"}));
@@ -410,6 +453,15 @@ void TestEditorPieces::diagnosticFileGoesToTheGivenFolderNeverThroughALink()
     QCOMPARE(testenv::contentOf(written), jpeg);
 
     QCOMPARE(writeDiagnosticFile(jpeg, dir.filePath(QStringLiteral("no/such/folder"))), QString());
+
+    // No folder is not the current one.
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(QFile::remove(written));
+    QCOMPARE(writeDiagnosticFile(jpeg, QString()), QString());
+    QCOMPARE(writeDiagnosticFile(jpeg, QStringLiteral(".")), QString());
+    QDir::setCurrent(current);
+    QVERIFY(!QFileInfo::exists(written));
 }
 
 QTEST_MAIN(TestEditorPieces)

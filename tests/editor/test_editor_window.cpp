@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,7 +57,12 @@ private Q_SLOTS:
     void strokeSetsCaptionUndoPointAndHistory_data();
     void strokeSetsCaptionUndoPointAndHistory();
     void deselectRemovesTheSelection();
+    void mergeAllWritesToTheTemporaryFolder_data();
     void mergeAllWritesToTheTemporaryFolder();
+    void hiddenButtonsWaitForTheStroke_data();
+    void hiddenButtonsWaitForTheStroke();
+    void everyCloseEndsAsCancel_data();
+    void everyCloseEndsAsCancel();
     void loadPictureLoadsAndPrepares();
     void samplePicturesShowWhateverTheirCase();
     void minimisingMinimisesTheProgram();
@@ -412,29 +419,125 @@ void TestEditorWindow::deselectRemovesTheSelection()
     QVERIFY(!editingView(w).image().hasSelection());
 }
 
+void TestEditorWindow::mergeAllWritesToTheTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("tmpdir"); ///< TMPDIR, inside a fresh folder
+    QTest::addColumn<bool>("written");
+    QTest::newRow("temporary folder") << "." << true;
+    // A write that fails is told, not passed over.
+    QTest::newRow("temporary folder is a file") << "file" << false;
+    // With no temporary folder the file does not go to the current one.
+    QTest::newRow("temporary folder missing") << "gone" << false;
+}
+
 // "Merge All" flattens the layers and writes its JPEG into the system's
 // temporary folder (TMPDIR here), never to a fixed drive path; its message
 // gives the JPEG's size.
 void TestEditorWindow::mergeAllWritesToTheTemporaryFolder()
 {
+    QFETCH(QString, tmpdir);
+    QFETCH(bool, written);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
+    QVERIFY(testenv::writeFile(temp.filePath(QStringLiteral("file")), "not a folder"));
+    const QString folder = QDir::cleanPath(temp.filePath(tmpdir));
     const QByteArray before = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString current = QDir::currentPath();
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    QDir::setCurrent(temp.path());
     m_w = std::make_unique<EditorUnderTest>(pattern(QSize(240, 160)), false);
     const tess::TSimple_PE_Editor &w = *m_w->editor;
     click(w, "Button_NewBlankTransparentLayer");
     QCOMPARE(editingView(w).image().layerCount(), 2);
     click(w, "Button1");
     qputenv("TMPDIR", before);
+    QDir::setCurrent(current);
 
     QCOMPARE(editingView(w).image().layerCount(), 1);
     QCOMPARE(control<QListWidget>(w, "ListBox1")->count(), 1);
-    const QByteArray written = testenv::contentOf(temp.filePath(QStringLiteral("test.jpg")));
-    QVERIFY(!written.isEmpty());
-    QCOMPARE(m_w->dialogs.messages.last(), QString::number(written.size()));
-    const QImage read = QImage::fromData(written, "JPEG");
+    const QString file = QDir(folder).filePath(QStringLiteral("test.jpg"));
+    if (!written) {
+        QCOMPARE(m_w->dialogs.messages.size(), 2);
+        QVERIFY(m_w->dialogs.messages.last().startsWith(QStringLiteral("The picture was not saved to ")));
+        if (tmpdir == QLatin1String("file"))
+            QCOMPARE(m_w->dialogs.messages.last(), QStringLiteral("The picture was not saved to %1.").arg(file));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"file"});
+        return;
+    }
+    const QByteArray jpeg = testenv::contentOf(file);
+    QVERIFY(!jpeg.isEmpty());
+    QCOMPARE(m_w->dialogs.messages, QStringList{QString::number(jpeg.size())});
+    const QImage read = QImage::fromData(jpeg, "JPEG");
     QCOMPARE(read.size(), QSize(240, 160));
+}
+
+void TestEditorWindow::hiddenButtonsWaitForTheStroke_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Load Picture") << "Button_NewBackgroundFomFile";
+    QTest::newRow("Merge All") << "Button1";
+    QTest::newRow("New Layer") << "Button_NewLayerFromFile";
+    QTest::newRow("New Blank Layer") << "Button_NewBlankTransparentLayer";
+    QTest::newRow("Delete Layer") << "Button_DeleteLayer";
+}
+
+// While a stroke paints a layer, the buttons that change the picture or its
+// layers do nothing: not even their dialog opens.
+void TestEditorWindow::hiddenButtonsWaitForTheStroke()
+{
+    QFETCH(QString, button);
+    m_w = std::make_unique<EditorUnderTest>();
+    const tess::TSimple_PE_Editor &w = *m_w->editor;
+    click(w, "Button_NewBlankTransparentLayer");
+    showPage(w, 5);
+    const tess::imaging::LayeredImage &image = editingView(w).image();
+    const QImage layer1 = image.layer(1).bitmap();
+    QImage picture(50, 30, QImage::Format_RGB888);
+    picture.fill(Qt::magenta);
+    const QString file = m_w->folder.filePath(QStringLiteral("new.png"));
+    QVERIFY(picture.save(file));
+    m_w->dialogs.openAnswers.push_back(file);
+
+    tess::paint::PaintEngine &paint = engine(w);
+    QSignalSpy finished(&paint, &tess::paint::BrushEngine::finishedPainting);
+    QWidget *viewport = editingView(w).viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, screenOf(w, QPoint(40, 40)));
+    QVERIFY(paint.IsRunning());
+    click(w, qPrintable(button));
+    QCOMPARE(image.layerCount(), 2);
+    QCOMPARE(image.currentLayerIndex(), 1);
+    QCOMPARE(image.layer(0).bitmap(), pattern(QSize(240, 160)));
+    QCOMPARE(image.layer(1).bitmap(), layer1);
+    QCOMPARE(m_w->dialogs.openAnswers.size(), size_t(1));
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, screenOf(w, QPoint(40, 40)));
+    QVERIFY(finished.count() > 0 || finished.wait(10000));
+    QCOMPARE(image.layerCount(), 2);
+}
+
+void TestEditorWindow::everyCloseEndsAsCancel_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Save And Close") << false;
+    QTest::newRow("close box") << true;
+}
+
+// The modal result is cancel, 2, however the window is closed; the caller
+// takes the picture back all the same.
+void TestEditorWindow::everyCloseEndsAsCancel()
+{
+    QFETCH(bool, closeBox);
+    m_w = std::make_unique<EditorUnderTest>();
+    tess::TSimple_PE_Editor &w = *m_w->editor;
+    QSignalSpy finished(&w, &QDialog::finished);
+    if (closeBox)
+        w.close();
+    else
+        click(w, "btnSaveAndClose");
+    QVERIFY(!w.isVisible());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toInt(), 2);
+    QCOMPARE(w.result(), 2);
 }
 
 void TestEditorWindow::loadPictureLoadsAndPrepares()

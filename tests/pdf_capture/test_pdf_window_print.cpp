@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace pdfwindow;
@@ -49,6 +50,18 @@ void printWith(tess::TfrmPrintFromPDF &form, ScriptedDialogs &dialogs, const QSt
     }
 }
 
+// A click on `button` that waits in the window's event queue, as one the
+// operator gives while the program is busy.
+void queueClick(QWidget &button)
+{
+    const QPointF at = QRectF(button.rect()).center();
+    const QPointF global = button.mapToGlobal(at);
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+}
+
 } // namespace
 
 class TestPdfWindowPrint : public QObject
@@ -67,9 +80,15 @@ private Q_SLOTS:
     void nothingToPrint();
     void failureIsReported_data();
     void failureIsReported();
+    void rowsPrintAfterFailedOpen_data();
+    void rowsPrintAfterFailedOpen();
+    void clickQueuedDuringTheSheetPrintsOneSheet();
 
 private:
     void openCard();
+    // "" when the PDF file printed for target `code` shows the cards `printed`
+    // names ("page:slot=card", as printedCards reads them); else what is wrong.
+    QString checkPrinted(const QString &pdf, int code, const QString &printed) const;
     QString appFile(const QString &name) const { return m_w->folder.filePath(name); }
 
     QTemporaryDir m_docs;
@@ -81,6 +100,7 @@ void TestPdfWindowPrint::initTestCase()
     QApplication::setApplicationName(QStringLiteral("Tessaron"));
     QVERIFY(m_docs.isValid());
     QVERIFY(cardpdf::write(m_docs.filePath(QStringLiteral("card.pdf"))));
+    QVERIFY(writeFile(m_docs.filePath(QStringLiteral("noise.pdf")), QByteArray(4096, '\x5a')));
 }
 
 void TestPdfWindowPrint::init()
@@ -98,6 +118,24 @@ void TestPdfWindowPrint::openCard()
     QCOMPARE(m_w->dialogs.messages, QStringList());
     QCOMPARE(faceBitmap(*m_w->form, true).size(), cardpdf::kFront.size());
     QCOMPARE(faceBitmap(*m_w->form, false).size(), cardpdf::kBack.size());
+}
+
+QString TestPdfWindowPrint::checkPrinted(const QString &pdf, int code, const QString &printed) const
+{
+    const targetvalues::Target &target = targetvalues::target(code);
+    const std::vector<PrintedCard> cards = printedCards(printed);
+    if (printedpages::pageCount(pdf) != pagesOf(cards))
+        return QStringLiteral("%1 pages printed, not %2").arg(printedpages::pageCount(pdf)).arg(pagesOf(cards));
+    const std::vector<TemplateSlot> layout = templateSlots(appFile(QString::fromLatin1(target.pdf.templateFile)));
+    for (const PrintedCard &card : cards) {
+        const Quarters quarters = cardQuarters(card.front);
+        const QString placed = checkSlot(printedpages::renderPage(pdf, card.page, kRenderDpi), layout, card.slot,
+                                         target.turn ? turnedCounterClockwise(quarters) : quarters, target.margins,
+                                         card.drawn);
+        if (!placed.isEmpty())
+            return QStringLiteral("page %1, %2").arg(card.page + 1).arg(placed);
+    }
+    return QString();
 }
 
 void TestPdfWindowPrint::printsFacesIntoSlots_data()
@@ -190,7 +228,6 @@ void TestPdfWindowPrint::printsSheetRowsAndDuplex()
     QFETCH(int, code);
     QFETCH(QString, printed);
 
-    const targetvalues::Target &target = targetvalues::target(code);
     tess::TfrmPrintFromPDF &form = *m_w->form;
     ScriptedDialogs &dialogs = m_w->dialogs;
     openCard();
@@ -203,16 +240,8 @@ void TestPdfWindowPrint::printsSheetRowsAndDuplex()
     QCOMPARE(dialogs.messages, QStringList());
     QCOMPARE(dialogs.printerDialogs, 1);
     QCOMPARE(form.PrintTo, chosen ? code : 0);
-    const std::vector<PrintedCard> cards = printedCards(printed);
-    QCOMPARE(printedpages::pageCount(pdf), pagesOf(cards));
-    const std::vector<TemplateSlot> layout = templateSlots(appFile(QString::fromLatin1(target.pdf.templateFile)));
-    for (const PrintedCard &card : cards) {
-        const Quarters quarters = cardQuarters(card.front);
-        const QString placed = checkSlot(printedpages::renderPage(pdf, card.page, kRenderDpi), layout, card.slot,
-                                         target.turn ? turnedCounterClockwise(quarters) : quarters, target.margins,
-                                         card.drawn);
-        QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("page %1, %2").arg(card.page + 1).arg(placed)));
-    }
+    const QString cards = checkPrinted(pdf, code, printed);
+    QVERIFY2(cards.isEmpty(), qPrintable(cards));
 }
 
 // The window's printer outlives each print: the second printer dialog gets the
@@ -328,6 +357,91 @@ void TestPdfWindowPrint::failureIsReported()
     QVERIFY(form.isVisible());
     // A face turned by a job that then failed came back upright.
     QCOMPARE(faceBitmap(form, true).size(), cardpdf::kFront.size());
+}
+
+// The operator filled the sheet rows, then mistyped a password: the failed open
+// emptied both faces, but the rows still print. Only a target that prints the
+// empty faces is refused, once it is chosen.
+void TestPdfWindowPrint::rowsPrintAfterFailedOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("code");
+    // As printsSheetRowsAndDuplex writes them; empty: refused.
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("Rozova/A4") << "btnPrintOnRozovaFormat" << 5 << "1:1=F@1011x623";
+    QTest::newRow("Epson L8050 front") << "btnPrintEpson8050Front" << 10 << "1:1=F";
+    QTest::newRow("Epson front") << "btnPrintFront" << 3 << "";
+    QTest::newRow("4x6") << "btnPrintBoth" << 6 << "";
+}
+
+void TestPdfWindowPrint::rowsPrintAfterFailedOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(int, code);
+    QFETCH(QString, printed);
+
+    tess::TfrmPrintFromPDF &form = *m_w->form;
+    ScriptedDialogs &dialogs = m_w->dialogs;
+    openCard();
+    click(form, "btnAddFrontLeft1");
+    answerPassword(dialogs, std::nullopt);
+    openPdf(form, dialogs, m_docs.filePath(QStringLiteral("noise.pdf")));
+    QVERIFY(cardView(form, true)->image().isEmpty());
+    QVERIFY(cardView(form, false)->image().isEmpty());
+    QCOMPARE(dialogs.messages, QStringList());
+
+    const QString pdf = m_docs.filePath(QStringLiteral("after-failed-open-%1.pdf").arg(code));
+    dialogs.printerAnswers.push_back(code == 5 ? choosePdfFile(pdf, kA4) : choosePdfFile(pdf));
+    dialogs.execAnswers.push_back(chooseTarget(button));
+    click(form, "btnPrint");
+
+    QCOMPARE(dialogs.execTitles.count(QStringLiteral("Print To...")), 1);
+    QCOMPARE(form.PrintTo, code);
+    if (printed.isEmpty()) {
+        QCOMPARE(dialogs.messages, QStringList{kNoCardMessage});
+        QCOMPARE(dialogs.printerDialogs, 0);
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QCOMPARE(dialogs.messages, QStringList());
+    QCOMPARE(dialogs.printerDialogs, 1);
+    const QString cards = checkPrinted(pdf, code, printed);
+    QVERIFY2(cards.isEmpty(), qPrintable(cards));
+}
+
+// The A4 sheet lets window events run once while it is made: a second click on
+// "&Print", queued while the printer dialog was up, must not start a second
+// print with its own chooser and printer dialog.
+void TestPdfWindowPrint::clickQueuedDuringTheSheetPrintsOneSheet()
+{
+    tess::TfrmPrintFromPDF &form = *m_w->form;
+    ScriptedDialogs &dialogs = m_w->dialogs;
+    openCard();
+    click(form, "btnAddFrontLeft1");
+    const QString sheet = m_docs.filePath(QStringLiteral("queued-sheet.pdf"));
+    const QString second = m_docs.filePath(QStringLiteral("queued-second.pdf"));
+    auto *print = control<QWidget>(form, "btnPrint");
+    QVERIFY(print);
+    dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintOnRozovaFormat")));
+    dialogs.printerAnswers.push_back([&](QPrinter &printer) {
+        queueClick(*print);
+        return choosePdfFile(sheet, kA4)(printer);
+    });
+    // What a second print would be answered with, had one started.
+    dialogs.execAnswers.push_back(chooseTarget(QStringLiteral("btnPrintFront")));
+    dialogs.printerAnswers.push_back(choosePdfFile(second));
+
+    click(form, "btnPrint");
+    // Whatever is still queued runs now, as it would once the click is over.
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dialogs.messages, QStringList());
+    QCOMPARE(dialogs.execTitles, QStringList{QStringLiteral("Print To...")});
+    QCOMPARE(dialogs.printerDialogs, 1);
+    QCOMPARE(form.PrintTo, 5);
+    QCOMPARE(printedpages::pageCount(sheet), 1);
+    QVERIFY(!QFile::exists(second));
 }
 
 QTEST_MAIN(TestPdfWindowPrint)

@@ -71,8 +71,7 @@ void TestPdfWindowPrintCups::printsThroughQueue()
     QVERIFY(queued.chosen);
     QCOMPARE(queued.chosen->printerName(), kQueue);
     const QString output = queued.waitForOutput();
-    QVERIFY2(!output.isEmpty(), qPrintable(QStringLiteral("no PDF named %1* in %2")
-                                               .arg(queued.title, printedpages::cupsPdfOutputFolder())));
+    QVERIFY2(!output.isEmpty(), qPrintable(queued.missingOutput()));
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
     QCOMPARE(printedpages::pageCount(output), 1);

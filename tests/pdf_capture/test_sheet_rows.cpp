@@ -206,6 +206,10 @@ void TestSheetRows::buttons_data()
         << "click3 Set noFile Unset" << "3 3 3 3" << QStringList{kUnread} << "3L=F 3R=0" << 1 << 1;
     QTest::newRow("Unset with an unreadable file") << "L1 R1 badFile Unset" << "1 1 1 1" << QStringList{kUnread}
                                                    << "1L=F 1R=0" << 1 << 2;
+    QTest::newRow("Unset without the file blanks the only card set") << "R2 noFile Unset" << "2 2 2"
+                                                                     << QStringList{kUnread} << "2R=0" << 2 << 1;
+    QTest::newRow("Unset of row 2 keeps the card of row 1") << "L1 R2 Unset" << "1 2 2" << QStringList() << "1L=F"
+                                                            << 1 << 1;
     QTest::newRow("Set L #1 without layout") << "noLayout L1" << "- 1" << QStringList{kNoLayout} << "" << 1 << 2;
     QTest::newRow("Set R #2 without layout") << "noLayout R2" << "- 2" << QStringList{kNoLayout} << "" << 2 << 1;
     QTest::newRow("Set without layout") << "noLayout click4 Set" << "- 4 4" << QStringList{kNoLayoutForActive} << ""
@@ -330,6 +334,9 @@ void TestSheetRows::buttons()
     QCOMPARE(m_front.layerCount(), frontLayers);
     QCOMPARE(m_back.layerCount(), backLayers);
     checkRows(fills);
+    // "&Print" goes on with empty faces while a slot holds a face that was set
+    // there; a blanked slot or the layout's own picture is no card.
+    QCOMPARE(rows->holdsCard(), fills.contains(u'F') || fills.contains(u'B'));
 }
 
 // A face in the real layout's slot (a full-resolution card) and in a row made

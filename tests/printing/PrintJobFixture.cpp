@@ -154,11 +154,15 @@ ScriptedDialogs::PrinterHandler QueuedPrint::answer()
 
 QString QueuedPrint::waitForOutput() const
 {
-    const QString folder = printedpages::cupsPdfOutputFolder();
     QString output;
     [[maybe_unused]] const bool written = QTest::qWaitFor(
-        [&] { return !(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(); }, 90000);
+        [&] { return !(output = printedpages::finishedCupsOutput(queue, title)).isEmpty(); }, 90000);
     return output;
+}
+
+QString QueuedPrint::missingOutput() const
+{
+    return printedpages::missingCupsOutput(queue, title);
 }
 
 QPoint QueuedPrint::printableCorner(int renderDpi) const
@@ -325,6 +329,7 @@ QString describe(const std::optional<tess::printing::PrintOutcome> &outcome)
     case Status::Cancelled: return QStringLiteral("cancelled");
     case Status::WrongLayerCount: return QStringLiteral("wrong layer count");
     case Status::Failed: return QStringLiteral("failed: ") + outcome->error;
+    case Status::AnotherPrintRunning: return QStringLiteral("another print was running");
     }
     return QStringLiteral("unknown outcome");
 }

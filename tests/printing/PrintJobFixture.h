@@ -97,9 +97,11 @@ struct QueuedPrint
     QueuedPrint &operator=(const QueuedPrint &) = delete;
 
     ScriptedDialogs::PrinterHandler answer();
-    // The queue's PDF file of this print once cups-pdf has written it whole,
-    // which it does behind the scheduler; "" when it has not after 90 seconds.
+    // The queue's PDF file of this print's own job once cups-pdf has written it
+    // whole, which it does behind the scheduler; "" when it has not after 90 seconds.
     QString waitForOutput() const;
+    // Why there is no such file, for a failing test to say.
+    QString missingOutput() const;
     // Where the printer's printable area begins on a page rendered at `renderDpi`.
     QPoint printableCorner(int renderDpi = kRenderDpi) const;
 

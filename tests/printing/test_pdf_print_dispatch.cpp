@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
+#include <QPrinter>
 #include <QTest>
 
 #include <memory>
@@ -86,6 +88,12 @@ private Q_SLOTS:
     void printsPastedLayerMergedIntoCard();
     void routesEachCode_data();
     void routesEachCode();
+    void sheetRowsPrintWithoutFaces_data();
+    void sheetRowsPrintWithoutFaces();
+    void cardThatCannotBeFlattenedPrintsNothing_data();
+    void cardThatCannotBeFlattenedPrintsNothing();
+    void printAskedForDuringTheSheetDoesNothing_data();
+    void printAskedForDuringTheSheetDoesNothing();
 
 private:
     std::optional<PrintOutcome> click(int &PrintTo);
@@ -95,7 +103,8 @@ private:
 
 void TestPdfPrintDispatch::init()
 {
-    m_t = std::make_unique<TargetRun>(QStringList{QStringLiteral("psl800.dat"), QStringLiteral("cspf001.dat")});
+    m_t = std::make_unique<TargetRun>(QStringList{QStringLiteral("psl800.dat"), QStringLiteral("cspf001.dat"),
+                                                  QStringLiteral("df001.dat"), QStringLiteral("cspf001c.dat")});
     QVERIFY(m_t->ready);
 }
 
@@ -279,6 +288,163 @@ void TestPdfPrintDispatch::routesEachCode()
         QVERIFY2(outcome && outcome->status == Status::TemplateMissing, qPrintable(describe(outcome)));
         QCOMPARE(m_t->dialogs.messages, QStringList{message});
     }
+}
+
+// Both faces empty, as a failed open leaves them, and the sheet rows holding
+// cards set there before, or not. The rows' targets print them; a target that
+// prints the faces would print blank cards and is refused once chosen.
+void TestPdfPrintDispatch::sheetRowsPrintWithoutFaces_data()
+{
+    QTest::addColumn<bool>("rowsHoldCard");
+    QTest::addColumn<QString>("button");    // chosen in "Print To..."
+    QTest::addColumn<int>("code");          // the window's PrintTo afterwards
+    QTest::addColumn<bool>("chooser");      // "Print To..." was shown
+    QTest::addColumn<bool>("routineRan");   // the target's routine reached the printer dialog
+    QTest::addColumn<bool>("refused");      // "Please first load ..." was shown
+
+    QTest::newRow("rows without cards: refused before the chooser")
+        << false << "btnPrintOnRozovaFormat" << 0 << false << false << true;
+    QTest::newRow("Rozova/A4 prints the rows") << true << "btnPrintOnRozovaFormat" << 5 << true << true << false;
+    QTest::newRow("Epson L8050 front prints row 1") << true << "btnPrintEpson8050Front" << 10 << true << true << false;
+    QTest::newRow("Epson L8050 back prints row 2") << true << "btnPrintEpson8050Back" << 11 << true << true << false;
+    QTest::newRow("Canon front prints the front") << true << "btnPrintFrontCanon" << 1 << true << false << true;
+    QTest::newRow("Epson back prints the back") << true << "btnPrintBack" << 4 << true << false << true;
+    QTest::newRow("4x6 prints both faces") << true << "btnPrintBoth" << 6 << true << false << true;
+    QTest::newRow("duplex prints both faces") << true << "btnPrintDuplex" << 7 << true << false << true;
+    QTest::newRow("Epson L3110 back prints the back") << true << "btnPrintEpson3110Back" << 9 << true << false << true;
+    QTest::newRow("Close/Cancel") << true << "btnClose" << 0 << true << false << false;
+}
+
+void TestPdfPrintDispatch::sheetRowsPrintWithoutFaces()
+{
+    QFETCH(bool, rowsHoldCard);
+    QFETCH(QString, button);
+    QFETCH(int, code);
+    QFETCH(bool, chooser);
+    QFETCH(bool, routineRan);
+    QFETCH(bool, refused);
+
+    m_t->front.clearAll();
+    m_t->back.clearAll();
+    CardSources sources = m_t->sources(PrintingWindow::Pdf);
+    sources.sheetRowsHoldCard = rowsHoldCard;
+    m_t->dialogs.execAnswers.push_back(::click(button));
+    // The printer dialog, when a routine gets that far, is cancelled.
+    int PrintTo = 0;
+
+    const std::optional<PrintOutcome> outcome = pdfPrintClick(sources, PrintTo);
+
+    if (routineRan)
+        QVERIFY2(outcome && outcome->status == Status::Cancelled, qPrintable(describe(outcome)));
+    else
+        QVERIFY2(!outcome, qPrintable(describe(outcome)));
+    QCOMPARE(PrintTo, code);
+    QCOMPARE(m_t->dialogs.execTitles, chooser ? QStringList{QStringLiteral("Print To...")} : QStringList{});
+    QCOMPARE(m_t->dialogs.printerDialogs, routineRan ? 1 : 0);
+    QCOMPARE(m_t->dialogs.messages, refused ? QStringList{kNoCardMessage} : QStringList{});
+}
+
+// A front drawn far wider than any picture can be, with a layer pasted on it:
+// "&Print" cannot flatten it. That is reported whatever the target, also one
+// that prints the sheet rows, and nothing is printed.
+void TestPdfPrintDispatch::cardThatCannotBeFlattenedPrintsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("Rozova/A4") << "btnPrintOnRozovaFormat" << 5;
+    QTest::newRow("Epson L8050 front") << "btnPrintEpson8050Front" << 10;
+    QTest::newRow("Epson front") << "btnPrintFront" << 3;
+}
+
+void TestPdfPrintDispatch::cardThatCannotBeFlattenedPrintsNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(int, code);
+
+    m_t->front.currentLayer().setWidth(100000000);
+    m_t->front.addLayer(pastedLayer());
+    m_t->dialogs.execAnswers.push_back(::click(button));
+    const QString file = m_t->outFile(QStringLiteral("page.pdf"));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(file, kA4));
+    int PrintTo = 0;
+
+    const std::optional<PrintOutcome> outcome = click(PrintTo);
+
+    QVERIFY2(outcome && outcome->status == Status::Failed, qPrintable(describe(outcome)));
+    QVERIFY2(outcome->error.contains(QStringLiteral("memory")), qPrintable(outcome->error));
+    QCOMPARE(PrintTo, code);
+    QCOMPARE(m_t->dialogs.printerDialogs, 0);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(m_t->front.layerCount(), 2);
+}
+
+// The A4 sheet lets pending window events run once while it is made. A print
+// asked for then, by a click that waited in the queue, does nothing: no second
+// chooser, no second printer dialog, no second sheet.
+void TestPdfPrintDispatch::printAskedForDuringTheSheetDoesNothing_data()
+{
+    QTest::addColumn<QString>("asked"); // "pdf" or "scan" window's "&Print", or "routine" of a hidden button
+
+    QTest::newRow("PDF window's Print") << "pdf";
+    QTest::newRow("scan window's Print") << "scan";
+    QTest::newRow("a target's routine") << "routine";
+}
+
+void TestPdfPrintDispatch::printAskedForDuringTheSheetDoesNothing()
+{
+    QFETCH(QString, asked);
+
+    const CardSources pdfSources = m_t->sources(PrintingWindow::Pdf);
+    const CardSources scanSources = m_t->sources(PrintingWindow::Scan);
+    const QString sheet = m_t->outFile(QStringLiteral("sheet.pdf"));
+    const QString second = m_t->outFile(QStringLiteral("second.pdf"));
+    bool askedDuringTheSheet = false;
+    std::optional<PrintOutcome> askedOutcome;
+    m_t->dialogs.execAnswers.push_back(::click(QStringLiteral("btnPrintOnRozovaFormat")));
+    m_t->dialogs.printerAnswers.push_back([&](QPrinter &printer) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                askedDuringTheSheet = true;
+                int PrintTo = 0;
+                if (asked == u"pdf")
+                    askedOutcome = pdfPrintClick(pdfSources, PrintTo);
+                else if (asked == u"scan")
+                    askedOutcome = scanPrintClick(scanSources, PrintTo);
+                else
+                    askedOutcome = runPrintTarget(PrintTarget::EpsonFront, pdfSources);
+            },
+            Qt::QueuedConnection);
+        return choosePdfFile(sheet, kA4)(printer);
+    });
+    // What a second print would be answered with, had one started.
+    m_t->dialogs.execAnswers.push_back(::click(QStringLiteral("btnPrintFront")));
+    m_t->dialogs.printerAnswers.push_back(choosePdfFile(second));
+    int PrintTo = 0;
+
+    const std::optional<PrintOutcome> outcome = pdfPrintClick(pdfSources, PrintTo);
+
+    QVERIFY2(outcome && outcome->status == Status::Printed, qPrintable(describe(outcome)));
+    QCOMPARE(PrintTo, 5);
+    QVERIFY(askedDuringTheSheet);
+    if (asked == u"routine")
+        QVERIFY2(askedOutcome && askedOutcome->status == Status::AnotherPrintRunning,
+                 qPrintable(describe(askedOutcome)));
+    else
+        QVERIFY2(!askedOutcome, qPrintable(describe(askedOutcome)));
+    QCOMPARE(m_t->dialogs.execTitles, QStringList{QStringLiteral("Print To...")});
+    QCOMPARE(m_t->dialogs.printerDialogs, 1);
+    QVERIFY(m_t->dialogs.messages.isEmpty());
+    QCOMPARE(printedpages::pageCount(sheet), 1);
+    QVERIFY(!QFile::exists(second));
+
+    // Once the sheet is out, the next click prints as any other, with the
+    // answers the second print did not take.
+    const std::optional<PrintOutcome> next = pdfPrintClick(pdfSources, PrintTo);
+    QVERIFY2(next && next->status == Status::Printed, qPrintable(describe(next)));
+    QCOMPARE(PrintTo, 3);
+    QCOMPARE(printedpages::pageCount(second), 1);
 }
 
 QTEST_MAIN(TestPdfPrintDispatch)

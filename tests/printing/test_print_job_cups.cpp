@@ -91,11 +91,10 @@ void TestPrintJobCups::printsCardsThroughQueue()
 
     QVERIFY2(outcome && outcome->status == PrintOutcome::Status::Printed, qPrintable(describe(outcome)));
     QCOMPARE(run.printer.printerName(), kQueue);
-    const QString folder = printedpages::cupsPdfOutputFolder();
     QString output;
     // cups-pdf runs ghostscript behind the scheduler; give it time to finish.
-    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(folder, title)).isEmpty(),
-                              qPrintable(QStringLiteral("no PDF named %1* in %2").arg(title, folder)), 90000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!(output = printedpages::finishedCupsOutput(kQueue, title)).isEmpty(),
+                              qPrintable(printedpages::missingCupsOutput(kQueue, title)), 90000);
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
     const std::vector<PrintedCard> cards = printedCards(printed);

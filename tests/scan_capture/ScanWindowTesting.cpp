@@ -4,9 +4,15 @@
 #include "FaceViewState.h"
 
 #include "platform/app/AppFolder.h"
+#include "platform/effects/PreviewPane.h"
+#include "platform/textlayer/TextLayer.h"
 #include "platform/views/ImageView.h"
 #include "scan_capture/ScanAndPrint.h"
 #include "TestEnv.h"
+
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QTransform>
 
 namespace scanwindow {
 
@@ -42,6 +48,41 @@ void openFace(WindowUnderTest &w, bool front, const QString &path)
 QString writeCard(const QString &path, QSize size, const printjobtest::Quarters &card, const char *format)
 {
     return printjobtest::quarterCard(size, card).save(path, format) ? path : QString();
+}
+
+ScriptedDialogs::ExecHandler cropTo(const QRect &rect)
+{
+    return [rect](QDialog &dialog) {
+        auto *crop = dialog.findChild<tess::effects::CropView *>(QStringLiteral("cropView"));
+        if (!crop)
+            return int(QDialog::Rejected);
+        crop->setCropRect(rect);
+        dialog.accept();
+        return dialog.result();
+    };
+}
+
+ScriptedDialogs::ExecHandler turnBy(double degrees)
+{
+    return [degrees](QDialog &dialog) {
+        auto *angle = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("spnAngle"));
+        if (!angle)
+            return int(QDialog::Rejected);
+        angle->setValue(degrees);
+        dialog.accept();
+        return dialog.result();
+    };
+}
+
+QImage turnedStamp()
+{
+    return tess::textlayer::renderTextLayer(QStringLiteral("This is Color Copy...")).transformed(QTransform().rotate(-90));
+}
+
+QRect stampPlace(int faceWidth)
+{
+    const QSize stamp = turnedStamp().size();
+    return QRect(QPoint(faceWidth - stamp.width() - 25, stamp.height() + 5), stamp);
 }
 
 QString newFaceState(const tess::views::ImageView &view)

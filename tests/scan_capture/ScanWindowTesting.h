@@ -60,6 +60,18 @@ void openFace(WindowUnderTest &w, bool front, const QString &path);
 // it could not be written.
 QString writeCard(const QString &path, QSize size, const printjobtest::Quarters &card, const char *format = "PNG");
 
+// The effect dialog answered with OK once its crop page keeps `rect`, or its
+// rotate page turns by `degrees` (counter-clockwise).
+ScriptedDialogs::ExecHandler cropTo(const QRect &rect);
+ScriptedDialogs::ExecHandler turnBy(double degrees);
+
+// The colour-copy stamp as the text-layer rule draws it, turned a quarter
+// counter-clockwise by Qt.
+QImage turnedStamp();
+// Where the stamp belongs on a face `faceWidth` wide: its right edge 25 pixels
+// inside the face's, its top one stamp height and 5 pixels down.
+QRect stampPlace(int faceWidth);
+
 // "" when the face view holds a new face as "Open Image..." or a scan leaves
 // it: one locked layer at 0,0, current, nothing selected, fitted into the view,
 // and the mouse drawing selections. Else what differs.

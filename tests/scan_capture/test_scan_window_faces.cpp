@@ -4,15 +4,16 @@
 #include "scan_capture/ScanAndPrint.h"
 
 #include "ImageCompare.h"
+#include "MadePictures.h"
 #include "ScanWindowTesting.h"
 #include "TestEnv.h"
 
 #include "platform/app/Fonts.h"
 #include "platform/effects/PreviewPane.h"
-#include "platform/textlayer/TextLayer.h"
 #include "platform/views/ImageView.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImageReader>
@@ -30,14 +31,6 @@ using tess::imaging::LayeredImage;
 using tess::views::ImageView;
 
 namespace {
-
-const QString kStampText = QStringLiteral("This is Color Copy...");
-
-// The stamp as the text-layer rule draws it, turned a quarter counter-clockwise by Qt.
-QImage turnedStamp()
-{
-    return tess::textlayer::renderTextLayer(kStampText).transformed(QTransform().rotate(-90));
-}
 
 // The face with every other layer drawn over it through its transparency, by Qt.
 QImage composited(const LayeredImage &face)
@@ -98,6 +91,8 @@ private Q_SLOTS:
 
     void openImage_data();
     void openImage();
+    void failedOpenLooksLikeANewWindowsFace_data();
+    void failedOpenLooksLikeANewWindowsFace();
     void saveImage_data();
     void saveImage();
     void failedSaveKeepsTheOldFile();
@@ -110,6 +105,7 @@ private Q_SLOTS:
     void cropAndRotateDropTheSelection();
     void effectsWorkOnTheCardUnderTheStamp_data();
     void effectsWorkOnTheCardUnderTheStamp();
+    void croppedAndTurnedFaceSavesItsStamp();
 
 private:
     tess::TfrmScanAndPrint &form() { return *m_w->form; }
@@ -157,6 +153,8 @@ void TestScanWindowFaces::openImage_data()
     QTest::newRow("a JPEG named .png opens by its content") << "photo.png" << QByteArray("JPG") << false << false
                                                             << kBackSize;
     QTest::newRow("TIFF") << "card.tif" << QByteArray("TIFF") << false << false << kBackSize;
+    QTest::newRow("a JPEG named .jfif") << "photo.jfif" << QByteArray("JPG") << false << false << kBackSize;
+    QTest::newRow("a PNG without an extension") << "card" << QByteArray("PNG") << false << false << kBackSize;
     QTest::newRow("over a stamped face: the stamp goes") << "card.png" << QByteArray("PNG") << true << false
                                                          << kBackSize;
     QTest::newRow("not a picture: an empty face") << "card.png" << QByteArray() << true << false << QSize();
@@ -187,6 +185,8 @@ void TestScanWindowFaces::openImage()
 
     QCOMPARE(m_w->dialogs.openCaptions.last(), QStringLiteral("Open Photo/Image"));
     QVERIFY(m_w->dialogs.openFilters.last().startsWith(QStringLiteral("All pictures (")));
+    // Whatever the name, the file can be picked: it is read by its content.
+    QVERIFY(m_w->dialogs.openFilters.last().endsWith(QStringLiteral(";;All files (*)")));
     QCOMPARE(m_w->dialogs.messages, QStringList());
     const LayeredImage &back = view(false).image();
     if (cancelled) {
@@ -210,6 +210,48 @@ void TestScanWindowFaces::openImage()
              qPrintable(topLeft.name()));
     // The other face is untouched.
     QVERIFY(view(true).image().isEmpty());
+}
+
+void TestScanWindowFaces::failedOpenLooksLikeANewWindowsFace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    quarterCard(QSize(64, 40), kBack).save(&buffer, "JPG");
+    QTest::newRow("an empty file") << "card.jpg" << QByteArray();
+    QTest::newRow("not a picture") << "card.png" << QByteArray(3000, 'x');
+    QTest::newRow("a JPEG of more pixels than the program opens")
+        << "huge.jpg" << madepictures::withJpegSize(jpeg, 60000, 60000);
+}
+
+// The back, stamped over a card, then a file that gives no picture: it must
+// not look like a white picture that loaded. It shows what the front of the
+// new window shows, and the mouse does nothing in it.
+void TestScanWindowFaces::failedOpenLooksLikeANewWindowsFace()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+
+    const QImage newFace = view(true).viewport()->grab().toImage();
+    openFace(*m_w, false, writeCard(m_w->docFile(QStringLiteral("earlier.png")), kBackSize, kBack));
+    click(form(), "btnStampBack");
+    const QString path = m_w->docFile(file);
+    QVERIFY(testenv::writeFile(path, bytes));
+
+    openFace(*m_w, false, path);
+
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QVERIFY(!form().isStampedBack());
+    const ImageView &back = view(false);
+    QVERIFY(back.image().isEmpty());
+    QCOMPARE(back.image().layerCount(), 1);
+    QCOMPARE(back.zoom(), view(true).zoom());
+    QCOMPARE(back.mouseInteractions(), tess::views::MouseInteractions());
+    const QString shown = compareImages(view(false).viewport()->grab().toImage(), newFace);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 }
 
 void TestScanWindowFaces::saveImage_data()
@@ -421,29 +463,55 @@ void TestScanWindowFaces::cropAndRotateDropTheSelection()
 void TestScanWindowFaces::effectsWorkOnTheCardUnderTheStamp_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("angle"); // on the rotate page
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QPoint>("draggedTo"); // where the stamp was dragged first; null: never dragged
+    QTest::addColumn<QSize>("card");       // the card's size after
 
-    QTest::newRow("Light/Dark...") << "btnAdjustFront" << true;
-    QTest::newRow("Rotate...") << "btnRotateFront" << true;
-    QTest::newRow("Crop...") << "btnCropFront" << true;
-    QTest::newRow("cancelled") << "btnAdjustFront" << false;
+    const QSize turned = kFrontSize.transposed();
+    QTest::newRow("Light/Dark...") << "btnAdjustFront" << 0.0 << true << QPoint() << kFrontSize;
+    QTest::newRow("Light/Dark... keeps a dragged stamp where it is")
+        << "btnAdjustFront" << 0.0 << true << QPoint(300, 40) << kFrontSize;
+    QTest::newRow("Rotate...") << "btnRotateFront" << 90.0 << true << QPoint() << turned;
+    QTest::newRow("Rotate... a dragged stamp goes back to its place") << "btnRotateFront" << 90.0 << true
+                                                                       << QPoint(300, 40) << turned;
+    QTest::newRow("Rotate... half a turn keeps the size and a dragged stamp")
+        << "btnRotateFront" << 180.0 << true << QPoint(300, 40) << kFrontSize;
+    QTest::newRow("Crop...") << "btnCropFront" << 0.0 << true << QPoint() << kCropped.size();
+    QTest::newRow("Crop... a dragged stamp goes back to its place") << "btnCropFront" << 0.0 << true
+                                                                     << QPoint(300, 40) << kCropped.size();
+    QTest::newRow("cancelled") << "btnAdjustFront" << 0.0 << false << QPoint() << kFrontSize;
+    QTest::newRow("Crop... cancelled keeps a dragged stamp") << "btnCropFront" << 0.0 << false << QPoint(300, 40)
+                                                              << kFrontSize;
 }
 
+// The tools change the card, never the stamp's picture. A card of another size
+// takes the stamp at the place a new stamp would have on it, where a flattened
+// card keeps it; otherwise the stamp stays where it lay.
 void TestScanWindowFaces::effectsWorkOnTheCardUnderTheStamp()
 {
     QFETCH(QString, button);
+    QFETCH(double, angle);
     QFETCH(bool, accepted);
+    QFETCH(QPoint, draggedTo);
+    QFETCH(QSize, card);
 
     openFront();
     click(form(), "btnStampFront");
-    const LayeredImage &front = view(true).image();
+    LayeredImage &front = view(true).image();
+    QCOMPARE(front.layer(1).rect(), stampPlace(kFrontSize.width()));
+    if (!draggedTo.isNull()) {
+        const QPoint grip = front.layer(1).rect().center();
+        drag(view(true), grip, grip + draggedTo - front.layer(1).rect().topLeft());
+        QVERIFY((front.layer(1).rect().topLeft() - draggedTo).manhattanLength() <= 6);
+    }
     const Layer stampBefore = front.layer(1);
     const QImage cardBefore = front.layer(0).bitmap();
     m_w->dialogs.execAnswers.push_back([&](QDialog &dialog) {
         if (auto *slider = dialog.findChild<QSlider *>(QStringLiteral("sldBrightness")))
             slider->setValue(-50);
-        else if (auto *angle = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("spnAngle")))
-            angle->setValue(90.0);
+        else if (auto *spin = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("spnAngle")))
+            spin->setValue(angle);
         else if (auto *crop = dialog.findChild<tess::effects::CropView *>(QStringLiteral("cropView")))
             crop->setCropRect(kCropped);
         accepted ? dialog.accept() : dialog.reject();
@@ -456,8 +524,39 @@ void TestScanWindowFaces::effectsWorkOnTheCardUnderTheStamp()
     QCOMPARE(front.layerCount(), 2);
     QCOMPARE(front.currentLayerIndex(), 1);
     QCOMPARE(front.layer(1).bitmap(), stampBefore.bitmap());
-    QCOMPARE(front.layer(1).rect(), stampBefore.rect());
     QCOMPARE(front.layer(0).bitmap() != cardBefore, accepted);
+    QCOMPARE(front.layer(0).rect(), QRect(QPoint(0, 0), card));
+    if (card == kFrontSize)
+        QCOMPARE(front.layer(1).rect(), stampBefore.rect());
+    else
+        QCOMPARE(front.layer(1).rect(), stampPlace(card.width()));
+}
+
+// Cropped, then turned: the file holds the card as it now is with the stamp
+// at its place on it, not cut away beside the card.
+void TestScanWindowFaces::croppedAndTurnedFaceSavesItsStamp()
+{
+    openFront();
+    const QImage card = view(true).image().layer(0).bitmap();
+    click(form(), "btnStampFront");
+    m_w->dialogs.execAnswers.push_back(cropTo(kCropped));
+    click(form(), "btnCropFront");
+    m_w->dialogs.execAnswers.push_back(turnBy(90.0));
+    click(form(), "btnRotateFront");
+    const QString path = m_w->docFile(QStringLiteral("stamped.png"));
+    m_w->dialogs.saveAnswers.push_back(path);
+
+    click(form(), "btnSaveImageFront");
+
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    QImage expected = card.copy(kCropped).transformed(QTransform().rotate(-90)).convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(stampPlace(expected.width()).topLeft(), turnedStamp());
+    }
+    const QImage saved(path);
+    const QString difference = compareImages(saved, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestScanWindowFaces)

@@ -109,6 +109,21 @@ QRect printedPart(const QRect &part, QSize face, const QRect &slot, bool turn)
         .toAlignedRect();
 }
 
+// "" when a stamp lying at `stamp` on a face of size `face`, printed over
+// `where`, shows its red on paper there, and none beside it on the same
+// quarters of the card; else what is wrong.
+QString checkStampPrinted(const QImage &page, const QRect &stamp, QSize face, const QRect &where, bool turn)
+{
+    const QRect printed = printedPart(stamp, face, where, turn);
+    const int red = countStampRed(page, printed);
+    if (red <= printed.width() * printed.height() / 20)
+        return QStringLiteral("%1 red pixels in %2x%3").arg(red).arg(printed.width()).arg(printed.height());
+    const int beside = countStampRed(page, printedPart(stamp.translated(-3 * stamp.width(), 0), face, where, turn));
+    if (beside != 0)
+        return QStringLiteral("%1 red pixels beside the stamp").arg(beside);
+    return QString();
+}
+
 } // namespace
 
 class TestScanWindowPrint : public QObject
@@ -123,6 +138,8 @@ private Q_SLOTS:
     void outcomes();
     void stampPrintsMergedIntoTheCard_data();
     void stampPrintsMergedIntoTheCard();
+    void croppedAndTurnedStampPrintsOnTheCard_data();
+    void croppedAndTurnedStampPrintsOnTheCard();
     void turnedFacesComeBackUpright_data();
     void turnedFacesComeBackUpright();
     void refusesWhenNoPrintedFaceHoldsACard_data();
@@ -280,17 +297,54 @@ void TestScanWindowPrint::stampPrintsMergedIntoTheCard()
         const Quarters card = front ? kFront : kBack;
         const QString placed = checkCard(page, where, target.turn ? turnedCounterClockwise(card) : card);
         QVERIFY2(placed.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(placed)));
-        const QSize size = front ? kFrontSize : kBackSize;
-        const QRect stamp = printedPart(stamps[front ? 0 : 1], size, where, target.turn);
-        const int red = countStampRed(page, stamp);
-        QVERIFY2(red > stamp.width() * stamp.height() / 20,
-                 qPrintable(QStringLiteral("slot %1: %2 red pixels in %3x%4").arg(slot).arg(red).arg(stamp.width()).arg(stamp.height())));
-        // Beside it, on the same quarters of the card, there is none.
-        const QRect beside = printedPart(stamps[front ? 0 : 1].translated(-3 * stamps[0].width(), 0), size, where,
-                                         target.turn);
-        QCOMPARE(countStampRed(page, beside), 0);
+        const QString stamped =
+            checkStampPrinted(page, stamps[front ? 0 : 1], front ? kFrontSize : kBackSize, where, target.turn);
+        QVERIFY2(stamped.isEmpty(), qPrintable(QStringLiteral("slot %1: %2").arg(slot).arg(stamped)));
         QCOMPARE(face(front).layerCount(), 1);
     }
+}
+
+void TestScanWindowPrint::croppedAndTurnedStampPrintsOnTheCard_data()
+{
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("Epson front, merged through the stamp's transparency") << 3;
+    QTest::newRow("Epson L3110 front, turned, merged at its slot") << 8;
+    QTest::newRow("Epson L8050 front, flattened onto what all layers cover") << 10;
+}
+
+// The front stamped, then cropped about its middle and turned a quarter: the
+// stamp went along to its place on the smaller card, so it prints on the card,
+// and the card still fills its slot edge to edge, with no band of background
+// beside it.
+void TestScanWindowPrint::croppedAndTurnedStampPrintsOnTheCard()
+{
+    QFETCH(int, code);
+
+    const targetvalues::Target &target = targetvalues::target(code);
+    openBoth();
+    click(form(), "btnStampFront");
+    const QRect middle(200, 150, 600, 300); // the four quarters stay halves
+    m_w->dialogs.execAnswers.push_back(cropTo(middle));
+    click(form(), "btnCropFront");
+    m_w->dialogs.execAnswers.push_back(turnBy(90.0));
+    click(form(), "btnRotateFront");
+    const QSize card = middle.size().transposed();
+    QCOMPARE(face(true).layer(0).bitmap().size(), card);
+    const QString pdf = outFile(QStringLiteral("cropped-turned-%1.pdf").arg(code));
+    m_w->dialogs.printerAnswers.push_back(choosePdfFile(pdf, sheetOf(code)));
+
+    print(QString::fromLatin1(target.button));
+
+    QCOMPARE(m_w->dialogs.messages, QStringList());
+    const QImage page = printedpages::renderPage(pdf, 0, kRenderDpi);
+    const std::vector<TemplateSlot> layout = templateSlots(m_w->appFile(templateOf(code)));
+    const QRect where = printedSlot(layout.at(size_t(targetvalues::slotOf(target.scan, true))), target.margins);
+    const Quarters turned = turnedCounterClockwise(kFront);
+    const QString placed = checkCard(page, where, target.turn ? turnedCounterClockwise(turned) : turned);
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+    const QString stamped = checkStampPrinted(page, stampPlace(card.width()), card, where, target.turn);
+    QVERIFY2(stamped.isEmpty(), qPrintable(stamped));
 }
 
 void TestScanWindowPrint::turnedFacesComeBackUpright_data()

@@ -111,8 +111,7 @@ void TestScanWindowPrintCups::scanAndPrintThroughQueue()
     QCOMPARE(w.form->PrintTo, 6);
     QVERIFY(queued.chosen);
     const QString output = queued.waitForOutput();
-    QVERIFY2(!output.isEmpty(), qPrintable(QStringLiteral("no PDF named %1* in %2")
-                                               .arg(queued.title, printedpages::cupsPdfOutputFolder())));
+    QVERIFY2(!output.isEmpty(), qPrintable(queued.missingOutput()));
     const auto removeOutput = qScopeGuard([&] { QFile::remove(output); });
 
     QCOMPARE(printedpages::pageCount(output), 1);

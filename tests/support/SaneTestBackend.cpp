@@ -54,6 +54,17 @@ bool useSaneTestBackend(const QString &folder, const QByteArray &settings)
     return qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder));
 }
 
+bool useSaneStallBackend(const QString &folder)
+{
+    ignoreBrokenPipes();
+    // SANE's dll backend looks for backends in these folders before its own.
+    QByteArray libraryPath = TESS_SANE_STALL_DIR;
+    if (const QByteArray before = qgetenv("LD_LIBRARY_PATH"); !before.isEmpty())
+        libraryPath += ':' + before;
+    return writeFile(QDir(folder).filePath(QStringLiteral("dll.conf")), "stall\n")
+           && qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder)) && qputenv("LD_LIBRARY_PATH", libraryPath);
+}
+
 bool useSaneWithoutScanners(const QString &folder)
 {
     ignoreBrokenPipes();

@@ -12,6 +12,11 @@ namespace testenv {
 bool useSaneTestBackend(const QString &folder, const QByteArray &settings = QByteArray());
 
 // Points SANE, for this process, at a private configuration in `folder` that
+// loads the tests' "stall" backend alone (StallBackend.h): scanners that stop
+// answering. Call it before anything in the process uses SANE.
+bool useSaneStallBackend(const QString &folder);
+
+// Points SANE, for this process, at a private configuration in `folder` that
 // loads no backend at all: a machine without scanners.
 bool useSaneWithoutScanners(const QString &folder);
 

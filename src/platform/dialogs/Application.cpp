@@ -4,17 +4,18 @@
 
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 namespace tess {
 
-namespace {
-
-// The text the report shows for the exception being handled.
-QString uncaughtErrorText()
+QString currentExceptionText()
 {
     try {
         throw;
     } catch (const std::bad_alloc &) {
+        return QStringLiteral("Not enough memory");
+    } catch (const std::length_error &) {
+        // A size past what a container can hold: the same want of memory to the operator.
         return QStringLiteral("Not enough memory");
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
@@ -22,8 +23,6 @@ QString uncaughtErrorText()
         return QStringLiteral("An unexpected error occurred");
     }
 }
-
-} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -38,7 +37,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (...) {
         QWidget *parent = activeModalWidget() ? activeModalWidget() : activeWindow();
-        reportError(parent, uncaughtErrorText());
+        reportError(parent, currentExceptionText());
     }
     return false;
 }

@@ -15,4 +15,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// The text an error report shows for the exception being handled, on any
+// thread; call it only inside a catch block.
+QString currentExceptionText();
+
 } // namespace tess

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,21 +18,35 @@ namespace tess {
 
 namespace {
 
+// Qt sizes a message box to its text and leaves its title 50 pixels beside it
+// in the title-bar font, not bold. A window manager's title bar also holds the
+// window's icon and three boxes and draws the title bold, so a short message
+// ("X: 10" and the like) gets a box too narrow for the title, which the window
+// manager elides ("Tes...ron") or drops. An empty item as wide as the title bar
+// needs, across the box's layout, keeps the box at least that wide.
+void showMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
+{
+    QMessageBox box(icon, title, messageText(text), QMessageBox::Ok, parent);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int width = titleBarWidth(title) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    box.exec();
+}
+
 class RealDialogs final : public DialogSeam
 {
 public:
     void message(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), messageText(text),
-                        QMessageBox::Ok, parent);
-        box.exec();
+        showMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, parent);
     }
 
     void information(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), messageText(text), QMessageBox::Ok,
-                        parent);
-        box.exec();
+        showMessageBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
     }
 
     QString askOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
@@ -160,6 +176,17 @@ QString anyCaseFilter(const QString &filter)
         entries << (match.hasMatch() ? match.captured(1) + u'(' + patterns.join(u' ') + u')' : patterns.join(u' '));
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+int titleBarWidth(const QString &title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // Each of the icon and the three boxes is about as wide as the bar is high,
+    // and half as much again pads the title on either side.
+    const int box = metrics.height() + 8;
+    return metrics.horizontalAdvance(title) + 5 * box;
 }
 
 QString messageText(const QString &text)

@@ -60,6 +60,11 @@ void reportError(QWidget *parent, const QString &text);
 // A carriage return without a line feed, as stored messages carry them, shown as a line break.
 QString messageText(const QString &text);
 
+// The width a window needs for a window manager's title bar to show `title`
+// whole: the title in the title-bar font, drawn bold as most window managers
+// draw it, beside the window's icon and its minimise, maximise and close boxes.
+int titleBarWidth(const QString &title);
+
 // A file-dialog filter ("Adobe PDF (*.PDF *.pdf);;All (*)") whose patterns match
 // names in any letter case, also where the dialog compares letters exactly (the
 // GTK dialog): each letter becomes a set of both cases ("*.[pP][dD][fF]").

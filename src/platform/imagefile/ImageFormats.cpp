@@ -152,7 +152,9 @@ QStringList patterns(ImageFormat format)
 
 QString openDialogFilter()
 {
-    return dialogFilter(canRead, true);
+    // Pictures are read by their content, so a photo named ".jfif" or with no
+    // extension at all opens too; the operator must be able to pick it.
+    return dialogFilter(canRead, true) + QStringLiteral(";;All files (*)");
 }
 
 QString saveDialogFilter()

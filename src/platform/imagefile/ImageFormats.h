@@ -39,7 +39,7 @@ bool canWrite(ImageFormat format);
 QStringList patterns(ImageFormat format);
 
 // The open dialog's filter: "All pictures" with every readable pattern, then one
-// entry per readable format.
+// entry per readable format, then "All files".
 QString openDialogFilter();
 // The save dialog's filter: one entry per writable format, JPEG (the default) first.
 QString saveDialogFilter();

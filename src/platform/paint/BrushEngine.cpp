@@ -130,7 +130,7 @@ std::shared_ptr<const StrokeSetup> BrushEngine::prepareStroke()
 {
     if (!m_target || m_targetLayer >= m_target->layerCount() || Params_Paint.Mode == pemObjectStamp)
         return nullptr;
-    const imaging::Layer &layer = m_target->layer(m_targetLayer);
+    imaging::Layer &layer = m_target->layer(m_targetLayer);
     if (!isColourPicture(layer.bitmap()))
         return nullptr;
     auto setup = std::make_shared<StrokeSetup>();
@@ -144,7 +144,8 @@ std::shared_ptr<const StrokeSetup> BrushEngine::prepareStroke()
     setup->mode = Params_Paint.Mode;
     if (!prepareMode(*setup))
         return nullptr;
-    setup->base = asArgb32(layer.bitmap());
+    giveAlphaChannel(layer);
+    setup->base = layer.bitmap();
     setup->blend = Params_Paint.BlendMode;
     setup->buildUp = Params_Paint.SessionMode;
     setup->alphaEdit = Params_Paint.EnableEditAlphaChannel;
@@ -226,6 +227,20 @@ bool BrushEngine::prepareMode(StrokeSetup &setup)
         return false;
     }
     return false;
+}
+
+void BrushEngine::giveAlphaChannel(imaging::Layer &layer)
+{
+    if (layer.hasAlpha())
+        return;
+    // A history picture taken from this layer as it was matches it again with
+    // the same opaque alpha: the next stroke's prerequisites compare the two.
+    QImage &history = Params_History.HistoryBitmap;
+    if (isColourPicture(history) && !history.hasAlphaChannel() && history.size() == layer.bitmap().size())
+        history = asArgb32(history);
+    // Its looks stay as they were, so this is not announced: the stroke's end
+    // announces the layer's change.
+    layer.replaceBitmapKeepingDisplay(asArgb32(layer.bitmap()));
 }
 
 bool BrushEngine::needsNewSession(const StrokeSetup &setup)

@@ -64,11 +64,14 @@ struct PaintRect
 //
 // A stroke: StartPainting() checks the prerequisites of the mode and, when they
 // hold, starts a stroke at the pointer's last position; the pointer's further
-// positions (movePointer()) are dabbed along until StopPainting(). The picture
-// of the target layer is left as it is while the stroke runs: what the stroke
-// has painted so far is liveBitmap(), announced by painted(); when the stroke
-// ends it becomes the layer's bitmap (always with an alpha channel) and the
-// image announces the change once.
+// positions (movePointer()) are dabbed along until StopPainting(). A target
+// layer without an alpha channel gains one, opaque, when its stroke starts,
+// before startedPainting(), so that the picture a listener saves there is in
+// the form the stroke's result will take; a history picture without alpha
+// that matched the layer gains one too. Otherwise the picture of the target
+// layer is left as it is while the stroke runs: what the stroke has painted so
+// far is liveBitmap(), announced by painted(); when the stroke ends it becomes
+// the layer's bitmap and the image announces the change once.
 class BrushEngine : public QObject
 {
     Q_OBJECT
@@ -158,6 +161,7 @@ private:
 
     std::shared_ptr<const StrokeSetup> prepareStroke();
     bool prepareMode(StrokeSetup &setup);
+    void giveAlphaChannel(imaging::Layer &layer);
     bool needsNewSession(const StrokeSetup &setup);
     void sendSample(QPointF at, qreal pressure);
     void sendHeldSample();

@@ -1,10 +1,11 @@
 #include "platform/printer/PrintDocument.h"
 
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrinter>
+#include "platform/printer/CupsQueue.h"
+#include "platform/printer/ImagePdf.h"
 
-#include <cups/cups.h>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QFile>
 
 namespace tess::printer {
 
@@ -12,21 +13,9 @@ namespace {
 
 QString printerLabel(const QPrinter &printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
         return QStringLiteral("the file \"%1\"").arg(printer.outputFileName());
     return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
-}
-
-// What the print system said to the finished document, "" when it took it. Qt
-// hands a native print to CUPS at the end and drops CUPS's answer, so a queue
-// that accepts no jobs, or a scheduler gone since the printer dialog, would
-// otherwise pass for a printed card. CUPS keeps the answer to the last request
-// of this thread, which that hand-over was.
-QString refusal(const QPrinter &printer)
-{
-    if (printer.outputFormat() != QPrinter::NativeFormat || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
-        return {};
-    return QString::fromUtf8(cupsLastErrorString());
 }
 
 } // namespace
@@ -86,11 +75,7 @@ bool PrintDocument::end()
         return fail(QStringLiteral("No document has been started."));
     const std::vector<Page> pages = std::move(m_pages);
     abandon();
-    const bool callerFullPage = m_printer.fullPage();
-    m_printer.setFullPage(true);
-    const bool printed = paint(pages);
-    m_printer.setFullPage(callerFullPage);
-    return printed;
+    return print(pages);
 }
 
 void PrintDocument::abandon()
@@ -99,40 +84,59 @@ void PrintDocument::abandon()
     m_pages.clear();
 }
 
-bool PrintDocument::paint(const std::vector<Page> &pages)
-{
-    QPainter painter;
-    if (!painter.begin(&m_printer))
-        return fail(QStringLiteral("Could not start printing to %1.").arg(printerLabel(m_printer)));
-    // An ID card must not pick up compression artefacts: without this hint the
-    // PDF and CUPS output store images as JPEG.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !m_printer.newPage()) {
-            painter.end();
-            return fail(QStringLiteral("Could not start a new page on %1.").arg(printerLabel(m_printer)));
-        }
-        paintPage(painter, pages[i]);
-    }
-    if (!painter.end() || m_printer.printerState() == QPrinter::Error)
-        return fail(QStringLiteral("Could not finish printing to %1.").arg(printerLabel(m_printer)));
-    if (const QString refused = refusal(m_printer); !refused.isEmpty())
-        return fail(QStringLiteral("The document for %1 was refused: %2").arg(printerLabel(m_printer), refused));
-    return true;
-}
-
-void PrintDocument::paintPage(QPainter &painter, const Page &page) const
+// The pages as the document writes them: each drawing in points from the
+// sheet's corner, where Qt's engine in full-page mode would have put it.
+std::vector<PdfPage> PrintDocument::layOut(const std::vector<Page> &pages) const
 {
     const Resolution dpi{double(m_printer.logicalDpiX()), double(m_printer.logicalDpiY())};
     const QPoint origin = printableOrigin(m_printer);
-    for (const Drawing &drawing : page) {
-        const QRect target = nativePlacement(drawing.image.size(), drawing.imagePpi, dpi, drawing.margins)
-                                 .translated(origin);
-        // Drawn into a rectangle, not at a point: at a point Qt maps one image
-        // pixel to one device dot whatever the image's resolution.
-        painter.drawImage(QRectF(target), drawing.image);
+    const QSize sheet = m_printer.pageLayout().fullRectPoints().size();
+    std::vector<PdfPage> laidOut;
+    laidOut.reserve(pages.size());
+    for (const Page &page : pages) {
+        PdfPage &pdf = laidOut.emplace_back(PdfPage{sheet, {}});
+        for (const Drawing &drawing : page) {
+            const QRect target = nativePlacement(drawing.image.size(), drawing.imagePpi, dpi, drawing.margins)
+                                     .translated(origin);
+            // Like a painter, which draws nothing into an empty rectangle.
+            if (target.isEmpty())
+                continue;
+            const QRectF points(target.x() * 72.0 / dpi.x, target.y() * 72.0 / dpi.y, target.width() * 72.0 / dpi.x,
+                                target.height() * 72.0 / dpi.y);
+            pdf.pictures.push_back({drawing.image, points});
+        }
     }
+    return laidOut;
+}
+
+// The whole document made as a PDF, the form Qt's PDF and CUPS engines
+// produce too, and only then written: into the output file the printer names,
+// or else handed to its CUPS queue.
+bool PrintDocument::print(const std::vector<Page> &pages)
+{
+    QString error;
+    const std::optional<ImagePdf> pdf =
+        ImagePdf::make(layOut(pages),
+                       {m_printer.docName(), m_printer.creator(), m_printer.colorMode() == QPrinter::GrayScale}, &error);
+    if (!pdf)
+        return fail(error);
+
+    const QString label = printerLabel(m_printer);
+    const QString unfinished = QStringLiteral("Could not finish printing to %1.").arg(label);
+    const QString fileName = m_printer.outputFileName();
+    if (fileName.isEmpty()) {
+        if (m_printer.outputFormat() != QPrinter::NativeFormat)
+            return fail(QStringLiteral("Could not start printing to %1.").arg(label));
+        error = printOnCupsQueue(m_printer, label,
+                                 [&](QIODevice &spool) { return pdf->writeTo(spool) ? QString() : unfinished; });
+        return error.isEmpty() || fail(error);
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("Could not start printing to %1.").arg(label));
+    if (!pdf->writeTo(file) || !file.flush())
+        return fail(unfinished);
+    return true;
 }
 
 bool PrintDocument::fail(const QString &what)

@@ -7,26 +7,28 @@
 
 #include <vector>
 
-class QPainter;
 class QPrinter;
 
 namespace tess::printer {
+
+struct PdfPage;
 
 // One document on a printer, page by page: begin(), drawNative() on the first
 // page, newPage() and drawNative() for each further page, then end() to hand it
 // to the printer, or abandon() to drop it.
 //
-// Nothing reaches the printer before end(). Qt's PDF and CUPS engines cannot
-// take back a page once it is painted (QPrinter::abort() does nothing there), so
-// the pages are kept until the document is whole and painted in one go; a
-// document dropped half-made, such as a duplex card whose back cannot be
-// printed, puts nothing on paper and writes no file.
+// Nothing reaches the printer before end(): the pages are kept until the
+// document is whole and then written in one go, so a document dropped
+// half-made, such as a duplex card whose back cannot be printed, puts nothing on
+// paper and writes no file.
 //
-// The printer is used as the caller set it up (printer, paper, orientation,
-// copies, duplex); the document only switches it to full-page painting while it
-// paints, so that positions count from the printable area the driver reports and
-// not from margins Qt adds on its own. Every failure is returned as false with a
-// readable errorString().
+// The document is a PDF of pictures (ImagePdf.h), as Qt's PDF and CUPS engines
+// would write it but with the pictures compressed on every core: written to the
+// printer's output file when it names one, else handed to its CUPS queue with
+// the printer's choices (CupsQueue.h). The printer is used as the caller set it
+// up (printer, paper, orientation, copies, duplex, colour mode) and is left as it
+// was; positions count from the corner of the printable area the driver
+// reports. Every failure is returned as false with a readable errorString().
 class PrintDocument
 {
 public:
@@ -65,8 +67,8 @@ private:
     using Page = std::vector<Drawing>;
 
     bool fail(const QString &what);
-    bool paint(const std::vector<Page> &pages);
-    void paintPage(QPainter &painter, const Page &page) const;
+    std::vector<PdfPage> layOut(const std::vector<Page> &pages) const;
+    bool print(const std::vector<Page> &pages);
 
     QPrinter &m_printer;
     std::vector<Page> m_pages;

@@ -9,12 +9,20 @@
 #include "platform/scanner/SourceDialog.h"
 
 #include <QSettings>
+#include <QUrl>
 
 namespace tess::scanner {
 
 namespace {
 
 const QString kLastDeviceKey = QStringLiteral("Scanner/LastDevice");
+
+// A device's settings are a group of their own; its name, which may hold the
+// slash that separates groups ("hpaio:/usb/..."), is percent-encoded in it.
+QString deviceSettingsGroup(const QString &name)
+{
+    return QStringLiteral("Scanner/Devices/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
 
 } // namespace
 
@@ -26,6 +34,25 @@ QString Acquisition::lastDevice()
 void Acquisition::rememberDevice(const QString &name)
 {
     QSettings().setValue(kLastDeviceKey, name);
+}
+
+QVariantMap Acquisition::deviceSettings(const QString &name)
+{
+    QSettings settings;
+    settings.beginGroup(deviceSettingsGroup(name));
+    QVariantMap values;
+    for (const QString &key : settings.childKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+void Acquisition::rememberDeviceSettings(const QString &name, const QVariantMap &values)
+{
+    QSettings settings;
+    settings.beginGroup(deviceSettingsGroup(name));
+    settings.remove(QString()); // what the device no longer offers goes
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
 }
 
 QString Acquisition::source() const
@@ -41,8 +68,6 @@ bool Acquisition::SelectAcquireSource(QWidget *parent)
     const QString chosen = dialog.chosenDevice();
     if (chosen.isEmpty())
         return false;
-    if (chosen != m_source)
-        m_settings.clear();
     m_source = chosen;
     rememberDevice(chosen);
     return true;
@@ -54,26 +79,25 @@ bool Acquisition::Acquire(QWidget *parent, imaging::LayeredImage &image)
     if (name.isEmpty())
         return false;
     QString error;
-    const std::unique_ptr<SaneDevice> device = SaneDevice::open(name, &error);
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(name, &error);
     if (!device) {
         dialogs().message(parent, QStringLiteral("The scanner cannot be used: %1").arg(error));
         return false;
     }
     ScanOptions options(*device);
-    if (name == m_source)
-        options.restore(m_settings);
+    options.restore(deviceSettings(name));
     QImage picture;
     double resolution = 0;
     {
-        ScanDialog dialog(*device, options, parent);
+        ScanDialog dialog(device, options, parent);
         const bool accepted = dialogs().exec(dialog) == QDialog::Accepted;
         if (accepted) {
             picture = dialog.picture();
             resolution = dialog.pictureResolution();
         }
+        rememberDeviceSettings(name, dialog.chosenSettings());
     }
     m_source = name;
-    m_settings = options.dialogValues();
     if (picture.isNull())
         return false;
     if (resolution > 0) {

@@ -11,8 +11,10 @@ class LayeredImage;
 
 namespace tess::scanner {
 
-// The scanner input of one view: the device it scans from and the settings the
-// operator last chose in the scan dialog for it, which the next scan starts with.
+// The scanner input of one view: the device it scans from. The settings the
+// operator last chose in the scan dialog for a device (mode, resolution and
+// scan area) are kept per device in the user's settings, as a scanner driver
+// keeps them, and the next scan with that device starts from them.
 class Acquisition
 {
 public:
@@ -37,9 +39,13 @@ public:
     static QString lastDevice();
     static void rememberDevice(const QString &name);
 
+    // The scan dialog's settings last chosen for a device (ScanOptions::dialogValues),
+    // kept in the user's settings; empty for a device never scanned with.
+    static QVariantMap deviceSettings(const QString &name);
+    static void rememberDeviceSettings(const QString &name, const QVariantMap &values);
+
 private:
     QString m_source;
-    QVariantMap m_settings; ///< dialog settings chosen for m_source
 };
 
 } // namespace tess::scanner

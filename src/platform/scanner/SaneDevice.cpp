@@ -6,14 +6,14 @@ namespace tess::scanner {
 
 namespace {
 
-std::unique_lock<std::mutex> saneLock()
-{
-    return std::unique_lock(SaneLibrary::instance().mutex());
-}
+using Call = SaneLibrary::Call;
+
+// What a call answers once SANE has ended, as the program ends.
+constexpr SANE_Status kEnded = SANE_STATUS_CANCELLED;
 
 } // namespace
 
-std::unique_ptr<SaneDevice> SaneDevice::open(const QString &name, QString *error)
+std::shared_ptr<SaneDevice> SaneDevice::open(const QString &name, QString *error)
 {
     SaneLibrary &library = SaneLibrary::instance();
     if (!library.isReady()) {
@@ -22,23 +22,25 @@ std::unique_ptr<SaneDevice> SaneDevice::open(const QString &name, QString *error
         return nullptr;
     }
     SANE_Handle handle = nullptr;
-    SANE_Status status;
+    SANE_Status status = kEnded;
     {
-        const auto lock = saneLock();
-        status = sane_open(name.toUtf8().constData(), &handle);
+        const Call call;
+        if (call)
+            status = sane_open(name.toUtf8().constData(), &handle);
     }
     if (status != SANE_STATUS_GOOD || !handle) {
         if (error)
             *error = statusText(status);
         return nullptr;
     }
-    return std::unique_ptr<SaneDevice>(new SaneDevice(handle, name));
+    return std::shared_ptr<SaneDevice>(new SaneDevice(handle, name));
 }
 
 SaneDevice::~SaneDevice()
 {
-    const auto lock = saneLock();
-    sane_close(m_handle);
+    const Call call;
+    if (call)
+        sane_close(m_handle);
 }
 
 int SaneDevice::optionCount()
@@ -51,39 +53,52 @@ int SaneDevice::optionCount()
 
 const SANE_Option_Descriptor *SaneDevice::descriptor(int index)
 {
-    const auto lock = saneLock();
-    return sane_get_option_descriptor(m_handle, index);
+    const Call call;
+    return call ? sane_get_option_descriptor(m_handle, index) : nullptr;
 }
 
 SANE_Status SaneDevice::control(int index, SANE_Action action, void *value, SANE_Int *info)
 {
-    const auto lock = saneLock();
-    return sane_control_option(m_handle, index, action, value, info);
+    const Call call;
+    return call ? sane_control_option(m_handle, index, action, value, info) : kEnded;
 }
 
 SANE_Status SaneDevice::start()
 {
-    const auto lock = saneLock();
-    return sane_start(m_handle);
+    const Call call(Call::Concurrent);
+    return call ? sane_start(m_handle) : kEnded;
 }
 
 SANE_Status SaneDevice::parameters(SANE_Parameters &parameters)
 {
-    const auto lock = saneLock();
-    return sane_get_parameters(m_handle, &parameters);
+    const Call call;
+    return call ? sane_get_parameters(m_handle, &parameters) : kEnded;
 }
 
 SANE_Status SaneDevice::read(SANE_Byte *buffer, SANE_Int maxLength, SANE_Int &length)
 {
-    const auto lock = saneLock();
     length = 0;
-    return sane_read(m_handle, buffer, maxLength, &length);
+    const Call call(Call::Concurrent);
+    return call ? sane_read(m_handle, buffer, maxLength, &length) : kEnded;
 }
 
 void SaneDevice::cancel()
 {
-    const auto lock = saneLock();
-    sane_cancel(m_handle);
+    // SANE allows sane_cancel at any time: a backend whose cancel waits on the
+    // device holds up no other call.
+    const Call call(Call::Concurrent);
+    const std::lock_guard cancelling(m_cancelling);
+    if (call)
+        sane_cancel(m_handle);
+}
+
+void SaneDevice::interrupt()
+{
+    const Call call(Call::Concurrent);
+    // A cancel already under way, from the scan's own thread, does the same.
+    const std::unique_lock cancelling(m_cancelling, std::try_to_lock);
+    if (call && cancelling)
+        sane_cancel(m_handle);
 }
 
 QString SaneDevice::statusText(SANE_Status status)

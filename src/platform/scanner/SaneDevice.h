@@ -3,18 +3,20 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 #include <sane/sane.h>
 
 namespace tess::scanner {
 
-// One open SANE device. Every call holds the library's lock; none may run while
-// another thread works with the same device. Closed when destroyed.
+// One open SANE device, closed when the last of its owners lets it go: a scan's
+// worker thread holds it as long as it is in one of its calls. None of its calls
+// may run while another thread works with the same device, but interrupt().
 class SaneDevice
 {
 public:
     // Opens the device of that name; nullptr (and why in `error`) when it cannot.
-    static std::unique_ptr<SaneDevice> open(const QString &name, QString *error = nullptr);
+    static std::shared_ptr<SaneDevice> open(const QString &name, QString *error = nullptr);
     ~SaneDevice();
     SaneDevice(const SaneDevice &) = delete;
     SaneDevice &operator=(const SaneDevice &) = delete;
@@ -34,6 +36,10 @@ public:
     SANE_Status parameters(SANE_Parameters &parameters);
     SANE_Status read(SANE_Byte *buffer, SANE_Int maxLength, SANE_Int &length);
     void cancel();
+    // Cancels from another thread a scan whose thread is inside start() or
+    // read() and does not come back: SANE allows sane_cancel at any time, and a
+    // backend that honours it ends the waiting call. Returns at once.
+    void interrupt();
 
     static QString statusText(SANE_Status status);
 
@@ -42,6 +48,7 @@ private:
 
     SANE_Handle m_handle;
     QString m_name;
+    std::mutex m_cancelling; ///< one sane_cancel at a time, from either thread
 };
 
 } // namespace tess::scanner

@@ -1,8 +1,11 @@
 #include "platform/scanner/SaneLibrary.h"
 
+#include "platform/dialogs/Application.h"
+
 #include <sane/sane.h>
 
 #include <cerrno>
+#include <thread>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -27,11 +30,24 @@ extern "C" int pthread_setcanceltype(int type, int *oldtype)
 
 namespace tess::scanner {
 
+namespace {
+
+// SANE ends after main() returns, unless a call into it is still under way.
+struct EndAtExit
+{
+    ~EndAtExit() { end(); }
+    void (*end)();
+};
+
+} // namespace
+
 SaneLibrary &SaneLibrary::instance()
 {
-    // Destroyed after main() returns, which is when SANE ends.
-    static SaneLibrary library;
-    return library;
+    // Never destroyed: a thread still in SANE when the program ends (a device
+    // that stopped answering) may yet come back and leave its call.
+    static SaneLibrary *const library = new SaneLibrary;
+    static const EndAtExit ender{[] { library->end(); }};
+    return *library;
 }
 
 SaneLibrary::SaneLibrary()
@@ -43,17 +59,49 @@ SaneLibrary::SaneLibrary()
         m_startError = QString::fromUtf8(sane_strstatus(status));
 }
 
-SaneLibrary::~SaneLibrary()
+SaneLibrary::Call::Call(Kind kind)
+{
+    SaneLibrary &library = instance();
+    m_open = library.enter();
+    if (m_open && kind == Exclusive)
+        m_lock = std::unique_lock(library.m_mutex);
+}
+
+SaneLibrary::Call::~Call()
+{
+    if (m_lock.owns_lock())
+        m_lock.unlock();
+    if (m_open)
+        instance().leave();
+}
+
+bool SaneLibrary::enter()
+{
+    std::lock_guard guard(m_callsMutex);
+    if (m_ended || !m_ready)
+        return false;
+    ++m_callsUnderWay;
+    return true;
+}
+
+void SaneLibrary::leave()
+{
+    std::lock_guard guard(m_callsMutex);
+    --m_callsUnderWay;
+}
+
+void SaneLibrary::end()
 {
     {
-        std::lock_guard guard(m_searchMutex);
-        if (m_searchThread.joinable())
-            m_searchThread.join();
+        std::lock_guard guard(m_callsMutex);
+        m_ended = true;
+        // A call that never came back: sane_exit would unload the code its
+        // thread still runs in, and its lock may never be free again.
+        if (m_callsUnderWay > 0 || !m_ready)
+            return;
     }
-    if (m_ready) {
-        std::lock_guard guard(m_mutex);
-        sane_exit();
-    }
+    std::lock_guard guard(m_mutex);
+    sane_exit();
 }
 
 const DeviceSearch &DeviceSearchTask::wait()
@@ -78,10 +126,8 @@ std::shared_ptr<DeviceSearchTask> SaneLibrary::findDevices()
     std::lock_guard guard(m_searchMutex);
     if (m_search && !m_search->isDone())
         return m_search;
-    if (m_searchThread.joinable())
-        m_searchThread.join(); // the search before, ended
     m_search = std::make_shared<DeviceSearchTask>();
-    m_searchThread = std::thread([this, task = m_search] { task->finish(searchNow()); });
+    std::thread([this, task = m_search] { task->finish(searchNow()); }).detach();
     return m_search;
 }
 
@@ -92,18 +138,26 @@ DeviceSearch SaneLibrary::searchNow()
         search.error = m_startError;
         return search;
     }
-    std::lock_guard guard(m_mutex);
-    const SANE_Device **list = nullptr;
-    const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
-    if (status != SANE_STATUS_GOOD) {
-        search.error = QString::fromUtf8(sane_strstatus(status));
-        return search;
-    }
-    // The list belongs to SANE until the next search: keep copies.
-    for (const SANE_Device **device = list; device && *device; ++device) {
-        const auto text = [](const char *s) { return QString::fromUtf8(s ? s : ""); };
-        search.devices.push_back(
-            {text((*device)->name), text((*device)->vendor), text((*device)->model), text((*device)->type)});
+    try {
+        const Call call;
+        if (!call)
+            return search;
+        const SANE_Device **list = nullptr;
+        const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
+        if (status != SANE_STATUS_GOOD) {
+            search.error = QString::fromUtf8(sane_strstatus(status));
+            return search;
+        }
+        // The list belongs to SANE until the next search: keep copies.
+        for (const SANE_Device **device = list; device && *device; ++device) {
+            const auto text = [](const char *s) { return QString::fromUtf8(s ? s : ""); };
+            search.devices.push_back(
+                {text((*device)->name), text((*device)->vendor), text((*device)->model), text((*device)->type)});
+        }
+    } catch (...) {
+        // On this thread nothing else would catch it, and the program would end.
+        search.devices.clear();
+        search.error = currentExceptionText();
     }
     return search;
 }

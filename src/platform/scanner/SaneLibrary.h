@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tess::scanner {
@@ -49,8 +48,10 @@ private:
 };
 
 // SANE for the whole process: started (sane_init) on first use and ended
-// (sane_exit) once, when the program ends, after any device search has finished.
-// SANE is not reentrant, so every call into it holds mutex().
+// (sane_exit) when the program ends, unless a call into it is still under way
+// then. A device or a network backend that stops answering keeps its thread in
+// SANE for as long as it likes; the program neither waits for it nor pulls
+// SANE from under it, and the process's end releases what it holds.
 class SaneLibrary
 {
 public:
@@ -60,26 +61,51 @@ public:
     bool isReady() const { return m_ready; }
     QString startError() const { return m_startError; }
 
-    std::mutex &mutex() { return m_mutex; }
+    // One call into SANE, for as long as this lives. SANE is not reentrant, so
+    // a call holds the library's lock; only the calls that wait on a device
+    // (sane_start, sane_read, and the sane_cancel that SANE allows from another
+    // thread at any time) run beside it, so that one device that stops
+    // answering holds up no other device and no search. False once SANE has
+    // ended: the call must then not be made.
+    class Call
+    {
+    public:
+        enum Kind { Exclusive, Concurrent };
+        explicit Call(Kind kind = Exclusive);
+        ~Call();
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+        explicit operator bool() const { return m_open; }
+
+    private:
+        bool m_open = false;
+        std::unique_lock<std::mutex> m_lock;
+    };
 
     // Looks for devices on a worker thread, local and on the network, which can
-    // take seconds. While a search is under way a new request gets that one.
+    // take seconds, or never end. While a search is under way a new request
+    // gets that one. Nothing waits for the thread: it owns its task.
     std::shared_ptr<DeviceSearchTask> findDevices();
 
 private:
     SaneLibrary();
-    ~SaneLibrary();
+    ~SaneLibrary() = delete;
     SaneLibrary(const SaneLibrary &) = delete;
     SaneLibrary &operator=(const SaneLibrary &) = delete;
 
+    bool enter();
+    void leave();
+    void end();
     DeviceSearch searchNow();
 
     bool m_ready = false;
     QString m_startError;
-    std::mutex m_mutex;
-    std::mutex m_searchMutex; ///< guards the two below
+    std::mutex m_mutex;        ///< SANE's own lock
+    std::mutex m_callsMutex;   ///< guards the two below
+    int m_callsUnderWay = 0;
+    bool m_ended = false;
+    std::mutex m_searchMutex;  ///< guards m_search
     std::shared_ptr<DeviceSearchTask> m_search;
-    std::thread m_searchThread;
 };
 
 } // namespace tess::scanner

@@ -51,8 +51,8 @@ QDoubleSpinBox *areaSpin(const char *name, QWidget *parent)
 
 } // namespace
 
-ScanDialog::ScanDialog(SaneDevice &device, ScanOptions &options, QWidget *parent)
-    : QDialog(parent), m_options(options), m_job(device)
+ScanDialog::ScanDialog(std::shared_ptr<SaneDevice> device, ScanOptions &options, QWidget *parent)
+    : QDialog(parent), m_options(options), m_job(std::move(device))
 {
     setWindowTitle(QStringLiteral("Scan"));
     buildControls();
@@ -104,11 +104,15 @@ void ScanDialog::buildControls()
     m_progress->setObjectName(QStringLiteral("prgTransfer"));
     m_previewButton = new QPushButton(QStringLiteral("Preview"), this);
     m_previewButton->setObjectName(QStringLiteral("btnPreview"));
+    // Enter is Scan's alone: a button that took the focus, as Cancel does
+    // when Preview is disabled for its transfer, must not take Enter with it.
+    m_previewButton->setAutoDefault(false);
     m_scanButton = new QPushButton(QStringLiteral("Scan"), this);
     m_scanButton->setObjectName(QStringLiteral("btnScan"));
     m_scanButton->setDefault(true);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
+    m_cancelButton->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(settings);
@@ -264,7 +268,7 @@ void ScanDialog::drawArea(const QRect &viewRect)
 
 void ScanDialog::startPreview()
 {
-    m_beforePreview = m_options.dialogValues();
+    m_chosen = m_options.dialogValues();
     if (m_options.usable(kPreview))
         m_options.set(kPreview, true);
     if (m_options.usable(kResolution))
@@ -275,6 +279,7 @@ void ScanDialog::startPreview()
 
 void ScanDialog::startScan()
 {
+    m_chosen = m_options.dialogValues();
     m_scanResolution = m_options.value(kResolution).toDouble();
     startTransfer(Transfer::Scan);
 }
@@ -291,12 +296,17 @@ void ScanDialog::transferEnded()
     const ScanOutcome outcome = m_job.outcome();
     const Transfer ended = m_transfer;
     m_transfer = Transfer::None;
+    if (m_job.isAbandoned()) {
+        // The device is still its transfer's: nothing here may touch it again.
+        QDialog::reject();
+        return;
+    }
     showTransferring(false);
     if (ended == Transfer::Preview) {
         // The operator's own settings come back for the scan itself.
         if (m_options.usable(kPreview))
             m_options.set(kPreview, false);
-        m_options.restore(m_beforePreview);
+        m_options.restore(m_chosen);
         if (outcome.status == ScanOutcome::Scanned) {
             m_preview = outcome.picture;
             showAreaPicture();
@@ -325,6 +335,11 @@ void ScanDialog::showTransferring(bool on)
     for (QWidget *w : std::initializer_list<QWidget *>{m_mode, m_resolutionList, m_resolutionRange, m_areaBox,
                                                       m_areaView, m_previewButton, m_scanButton})
         w->setEnabled(!on);
+}
+
+QVariantMap ScanDialog::chosenSettings() const
+{
+    return m_job.isAbandoned() ? m_chosen : m_options.dialogValues();
 }
 
 void ScanDialog::reject()

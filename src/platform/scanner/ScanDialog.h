@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QVariantMap>
 
+#include <memory>
+
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
@@ -30,8 +32,10 @@ class ScanOptions;
 // the pane, where the operator draws the area with the mouse; "Scan" takes the
 // picture. Both transfers run off the window thread, with a progress bar;
 // Cancel stops a transfer under way (a cancelled scan also closes the dialog,
-// with no picture) and otherwise closes the dialog. A failed transfer says why
-// and leaves the dialog open.
+// with no picture) and otherwise closes the dialog. A device that does not stop
+// is left to its transfer, and the dialog closes without it. A failed transfer
+// says why and leaves the dialog open. Enter scans (the default button) and
+// Escape cancels, wherever the focus was left.
 //
 // Controls, by object name: cboMode, cboResolution (a list of resolutions) or
 // spnResolution (a range), grpArea with spnLeft, spnTop, spnRight, spnBottom,
@@ -40,7 +44,7 @@ class ScanDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ScanDialog(SaneDevice &device, ScanOptions &options, QWidget *parent = nullptr);
+    ScanDialog(std::shared_ptr<SaneDevice> device, ScanOptions &options, QWidget *parent = nullptr);
     ~ScanDialog() override;
 
     // The scanned picture, once accepted; and its resolution in DPI (0 unknown).
@@ -49,6 +53,10 @@ public:
     // The last preview; null before one.
     const QImage &preview() const { return m_preview; }
     bool isTransferring() const { return m_transfer != Transfer::None; }
+    // The operator's mode, resolution and area (ScanOptions::dialogValues): as
+    // the device has them, or, when it stopped answering, as they were when the
+    // transfer it never ended began.
+    QVariantMap chosenSettings() const;
 
 public Q_SLOTS:
     void reject() override;
@@ -79,7 +87,7 @@ private:
     ScanJob m_job;
     Transfer m_transfer = Transfer::None;
     bool m_closeWhenStopped = false;
-    QVariantMap m_beforePreview;
+    QVariantMap m_chosen; ///< the operator's settings when the last transfer began
     QImage m_preview;
     QImage m_picture;
     double m_pictureResolution = 0;

@@ -1,9 +1,12 @@
 #include "platform/scanner/ScanJob.h"
 
+#include "platform/dialogs/Application.h"
 #include "platform/scanner/FrameAssembler.h"
 #include "platform/scanner/SaneDevice.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,6 +16,14 @@ namespace {
 
 constexpr SANE_Int kReadSize = 1 << 15;
 constexpr int kPollMs = 20;
+// A device stops between two calls within a moment of being asked. Cancelling
+// one from another thread while it is inside a call is allowed, but it is the
+// least travelled way through many backends, so it is kept for a device that
+// stays in its call this long;
+constexpr std::chrono::milliseconds kInterruptAfter(400);
+// and its worker is left behind once the Cancel is this old, so that no device
+// keeps the dialog open for as long as a second.
+constexpr std::chrono::milliseconds kAbandonAfter(900);
 
 FrameParams frameParams(const SANE_Parameters &p)
 {
@@ -74,10 +85,8 @@ int percentDone(const FrameParams &frame, int framesDone, qint64 bytesRead)
     return int(std::min<qint64>(100, done * 100 / (frames * frameBytes)));
 }
 
-} // namespace
-
-ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::atomic_int &progress,
-                    qint64 pixelBudget)
+ScanOutcome scanFrames(SaneDevice &device, const std::atomic_bool &cancel, std::atomic_int &progress,
+                       qint64 pixelBudget)
 {
     FrameAssembler frames(pixelBudget);
     std::vector<SANE_Byte> buffer(kReadSize);
@@ -126,7 +135,42 @@ ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::ato
     return outcome;
 }
 
-ScanJob::ScanJob(SaneDevice &device, QObject *parent) : QObject(parent), m_device(device)
+} // namespace
+
+ScanOutcome runScan(SaneDevice &device, const std::atomic_bool &cancel, std::atomic_int &progress,
+                    qint64 pixelBudget)
+{
+    try {
+        return scanFrames(device, cancel, progress, pixelBudget);
+    } catch (...) {
+        // On a worker thread nothing else would catch it, and the program would end.
+        return ended(device, ScanOutcome::Failed, currentExceptionText());
+    }
+}
+
+// What the job and its worker share; the worker may outlive the job.
+struct ScanJob::Transfer
+{
+    std::atomic_bool cancel{false};
+    std::atomic_int progress{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;    ///< under mutex
+    ScanOutcome outcome;  ///< the worker's, until done
+
+    bool isDone()
+    {
+        const std::lock_guard guard(mutex);
+        return done;
+    }
+    bool waitDone(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex);
+        return ended.wait_for(lock, limit, [this] { return done; });
+    }
+};
+
+ScanJob::ScanJob(std::shared_ptr<SaneDevice> device, QObject *parent) : QObject(parent), m_device(std::move(device))
 {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &ScanJob::poll);
@@ -134,40 +178,89 @@ ScanJob::ScanJob(SaneDevice &device, QObject *parent) : QObject(parent), m_devic
 
 ScanJob::~ScanJob()
 {
-    m_cancel = true;
-    if (m_worker.joinable())
+    if (!m_worker.joinable())
+        return;
+    // The stages of a Cancel, waited for here: no event loop will run them.
+    m_transfer->cancel = true;
+    if (!m_transfer->waitDone(kInterruptAfter)) {
+        m_device->interrupt();
+        m_transfer->waitDone(kAbandonAfter - kInterruptAfter);
+    }
+    if (m_transfer->isDone())
         m_worker.join();
+    else
+        m_worker.detach();
 }
 
 void ScanJob::start()
 {
-    if (m_running)
+    if (m_running || m_abandoned)
         return;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_cancel = false;
-    m_progress = 0;
-    m_done = false;
+    m_transfer = std::make_shared<Transfer>();
     m_shownProgress = 0;
+    m_interrupted = false;
     m_outcome = ScanOutcome();
     m_running = true;
-    m_worker = std::thread([this] {
-        m_outcome = runScan(m_device, m_cancel, m_progress);
-        m_done.store(true, std::memory_order_release);
+    m_worker = std::thread([transfer = m_transfer, device = m_device]() mutable {
+        ScanOutcome outcome;
+        try {
+            outcome = runScan(*device, transfer->cancel, transfer->progress);
+        } catch (...) {
+            // runScan's own handling failed too: memory ran out again.
+            outcome = ScanOutcome();
+            outcome.error = currentExceptionText();
+        }
+        // A worker left behind holds the device alone, and closes it here.
+        device.reset();
+        {
+            const std::lock_guard guard(transfer->mutex);
+            transfer->outcome = std::move(outcome);
+            transfer->done = true;
+        }
+        transfer->ended.notify_all();
     });
     m_poll.start();
 }
 
+void ScanJob::cancel()
+{
+    if (!m_running || m_transfer->cancel)
+        return;
+    m_transfer->cancel = true;
+    m_sinceCancel.start();
+}
+
 void ScanJob::poll()
 {
-    const int now = m_progress;
+    const int now = m_transfer->progress;
     if (now != m_shownProgress) {
         m_shownProgress = now;
         Q_EMIT progressChanged(now);
     }
-    if (!m_done.load(std::memory_order_acquire))
+    if (m_transfer->isDone()) {
+        m_worker.join();
+        m_outcome = std::move(m_transfer->outcome);
+        settle();
         return;
-    m_worker.join();
+    }
+    if (!m_transfer->cancel)
+        return;
+    if (!m_interrupted && m_sinceCancel.hasExpired(kInterruptAfter.count())) {
+        m_interrupted = true;
+        m_device->interrupt();
+    }
+    if (m_sinceCancel.hasExpired(kAbandonAfter.count())) {
+        m_worker.detach();
+        m_abandoned = true;
+        m_outcome = ScanOutcome();
+        m_outcome.status = ScanOutcome::Cancelled;
+        settle();
+    }
+}
+
+void ScanJob::settle()
+{
+    m_transfer.reset();
     m_poll.stop();
     m_running = false;
     Q_EMIT finished();

@@ -21,7 +21,8 @@ QListWidgetItem *notice(const QString &text)
 
 } // namespace
 
-SourceDialog::SourceDialog(const QString &preferred, QWidget *parent) : QDialog(parent), m_preferred(preferred)
+SourceDialog::SourceDialog(const QString &preferred, QWidget *parent, std::chrono::milliseconds searchLimit)
+    : QDialog(parent), m_preferred(preferred), m_searchLimit(searchLimit)
 {
     setWindowTitle(QStringLiteral("Select Source"));
     m_list = new QListWidget(this);
@@ -43,16 +44,21 @@ SourceDialog::SourceDialog(const QString &preferred, QWidget *parent) : QDialog(
     });
     updateOk();
     m_search = SaneLibrary::instance().findDevices();
+    m_searchTime.start();
     connect(&m_searchCheck, &QTimer::timeout, this, &SourceDialog::checkSearch);
     m_searchCheck.start(kSearchCheckMs);
 }
 
 void SourceDialog::checkSearch()
 {
-    if (!m_search->isDone())
-        return;
-    m_searchCheck.stop();
-    showDevices(m_search->result());
+    if (m_search->isDone()) {
+        m_searchCheck.stop();
+        showDevices(m_search->result());
+    } else if (m_searchTime.hasExpired(m_searchLimit.count())) {
+        m_searchCheck.stop();
+        showNotice(QStringLiteral("The search for scanners took too long"),
+                   QStringLiteral("A scanner on the network may not be answering."));
+    }
 }
 
 QString SourceDialog::chosenDevice() const
@@ -73,17 +79,24 @@ QStringList SourceDialog::captions(const std::vector<ScannerDevice> &devices)
     return result;
 }
 
-void SourceDialog::showDevices(const DeviceSearch &search)
+// A list with nothing to choose, only `text`, and `why` in its tooltip.
+void SourceDialog::showNotice(const QString &text, const QString &why)
 {
     m_searching = false;
     m_list->clear();
+    m_list->addItem(notice(text));
+    m_list->item(0)->setToolTip(why);
+    updateOk();
+}
+
+void SourceDialog::showDevices(const DeviceSearch &search)
+{
     if (search.devices.empty()) {
-        m_list->addItem(notice(QStringLiteral("No scanner found")));
-        if (!search.error.isEmpty())
-            m_list->item(0)->setToolTip(search.error);
-        updateOk();
+        showNotice(QStringLiteral("No scanner found"), search.error);
         return;
     }
+    m_searching = false;
+    m_list->clear();
     const QStringList texts = captions(search.devices);
     int selected = 0;
     for (size_t i = 0; i < search.devices.size(); ++i) {

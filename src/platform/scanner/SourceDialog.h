@@ -3,8 +3,10 @@
 #include "platform/scanner/SaneLibrary.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 class QDialogButtonBox;
@@ -16,7 +18,9 @@ namespace tess::scanner {
 // shows at once, saying it is searching, and fills its list when the search
 // (on a worker thread) ends: the preferred device selected when it is there,
 // else the first. With no scanner the list says "No scanner found" and OK stays
-// disabled.
+// disabled. A search that has not ended within its time limit (a network
+// backend waiting on a scanner that does not answer) is given up: the list says
+// so, and the search ends, or not, on its own.
 //
 // Controls, by object name: lstDevices (each item's Qt::UserRole holds the
 // device name), buttonBox.
@@ -24,7 +28,11 @@ class SourceDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SourceDialog(const QString &preferred, QWidget *parent = nullptr);
+    // Long enough for network backends to find their scanners.
+    static constexpr std::chrono::milliseconds kSearchLimit{20000};
+
+    explicit SourceDialog(const QString &preferred, QWidget *parent = nullptr,
+                          std::chrono::milliseconds searchLimit = kSearchLimit);
 
     bool isSearching() const { return m_searching; }
     // The device selected in the list; empty while none is.
@@ -36,10 +44,13 @@ public:
 
 private:
     void checkSearch();
+    void showNotice(const QString &text, const QString &why);
     void showDevices(const DeviceSearch &search);
     void updateOk();
 
     QString m_preferred;
+    std::chrono::milliseconds m_searchLimit;
+    QElapsedTimer m_searchTime;
     bool m_searching = true;
     QListWidget *m_list = nullptr;
     QDialogButtonBox *m_buttons = nullptr;

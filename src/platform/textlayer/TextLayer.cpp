@@ -114,8 +114,13 @@ void applyTextLayerRule(imaging::LayeredImage &card, const QString &text, TextOr
     QImage rendered = renderTextLayer(text);
     if (orientation == TextOrientation::Vertical)
         rendered = imaging::rotatedQuarterTurns(rendered, 1);
-    const int index = card.addLayer(imaging::Layer(std::move(rendered)));
+    placeTextLayer(card, card.addLayer(imaging::Layer(std::move(rendered))));
+}
 
+void placeTextLayer(imaging::LayeredImage &card, int index)
+{
+    if (index <= 0 || index >= card.layerCount())
+        return;
     imaging::Layer &textLayer = card.layer(index);
     const int faceWidth = card.layer(0).Width();
     textLayer.setPosX(faceWidth - textLayer.Width() - kRightInset);

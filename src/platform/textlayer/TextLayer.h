@@ -29,4 +29,9 @@ QImage renderTextLayer(const QString &text);
 // and the layer lands at left = face width - w - 25, top = h + 5.
 void applyTextLayerRule(imaging::LayeredImage &card, const QString &text, TextOrientation orientation);
 
+// Puts layer `index` where the rule puts a text of its size on `card`'s face as
+// it is now: left = face width - w - 25, top = h + 5. A text must follow its
+// face when a tool changes the face's size, or it ends up beside the card.
+void placeTextLayer(imaging::LayeredImage &card, int index);
+
 } // namespace tess::textlayer

@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,9 @@ void TestApplication::uncaughtErrorIsReported_data()
     QTest::newRow("standard error") << std::function<void()>([] { throw std::runtime_error("Template is damaged"); })
                                     << "Template is damaged";
     QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); }) << "Not enough memory";
+    QTest::newRow("larger than a container holds")
+        << std::function<void()>([] { std::vector<char>().reserve(std::vector<char>().max_size() + 1); })
+        << "Not enough memory";
     QTest::newRow("not a standard error") << std::function<void()>([] { throw 42; })
                                           << "An unexpected error occurred";
 }

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void loadIntoCurrentLayer();
     void openDialogShowsEveryPicture_data();
     void openDialogShowsEveryPicture();
+    void openDialogOffersEveryFile_data();
+    void openDialogOffersEveryFile();
 
 private:
     QTemporaryDir m_dir;
@@ -323,6 +325,33 @@ void TestImageSave::openDialogShowsEveryPicture()
     QVERIFY(!shows(own, QStringLiteral("card.pdf")));
     // Every format the dialog offers for saving is one of those it opens.
     QVERIFY(entryPatterns(saveDialogFilter(), entry) == own);
+}
+
+void TestImageSave::openDialogOffersEveryFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("aPicture"); // among "All pictures" too
+
+    QTest::newRow("a photo named .jfif") << "photo.jfif" << false;
+    QTest::newRow("no extension") << "scan" << false;
+    QTest::newRow("a hidden file") << ".card" << false;
+    QTest::newRow("a PNG") << "card.png" << true;
+}
+
+// Files are read by their content, so the last entry lets the operator pick
+// any file; "All pictures" stays the first, the one the dialog starts with.
+void TestImageSave::openDialogOffersEveryFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, aPicture);
+
+    const QStringList entries = openDialogFilter().split(QStringLiteral(";;"));
+    QVERIFY2(entries.first().startsWith(QStringLiteral("All pictures (")), qPrintable(entries.first()));
+    QCOMPARE(entries.last(), QStringLiteral("All files (*)"));
+    QVERIFY(shows(entryPatterns(openDialogFilter(), QStringLiteral("All files")), name));
+    QCOMPARE(shows(entryPatterns(openDialogFilter(), QStringLiteral("All pictures")), name), aPicture);
+    // A save names its format by the extension; it offers no such entry.
+    QVERIFY(!saveDialogFilter().contains(QStringLiteral("All files")));
 }
 
 QTEST_GUILESS_MAIN(TestImageSave)

@@ -2,6 +2,7 @@
 #include "platform/imaging/psd/PsdFile.h"
 
 #include "ImageCompare.h"
+#include "PsdFixtures.h"
 #include "SkipOrFail.h"
 #include "TestEnv.h"
 
@@ -14,24 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
-
 #include <functional>
 #include <optional>
 
 using namespace tess::imaging;
+using namespace psdfixtures;
 
 namespace {
-
-// An asymmetric picture: every pixel differs, so any misplaced pixel shows.
-QImage asymmetric(int w, int h, bool alpha)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + 3 * y) % 256, alpha ? (x * 5 + y) % 256 : 255));
-    return image.convertToFormat(alpha ? kAlphaFormat : kOpaqueFormat);
-}
 
 // Long runs and long literal stretches in one row: PackBits packets of every kind
 // and length, split at 128.
@@ -49,204 +39,6 @@ QImage filled(int w, int h, QColor colour)
     QImage image(w, h, kOpaqueFormat);
     image.fill(colour);
     return image;
-}
-
-// ---- A small PSD builder for hand-made and deliberately broken files. ----
-
-void put16(QByteArray &b, quint16 v) { b.append(char(v >> 8)).append(char(v)); }
-void put32(QByteArray &b, quint32 v) { put16(b, quint16(v >> 16)); put16(b, quint16(v)); }
-
-QByteArray lengthBlock(const QByteArray &body)
-{
-    QByteArray b;
-    put32(b, quint32(body.size()));
-    return b + body;
-}
-
-struct LayerSpec
-{
-    qint32 top = 0, left = 0, bottom = 2, right = 3;
-    QList<QPair<qint16, QByteArray>> channels; ///< id, data with its compression code
-    QByteArray blendSignature = "8BIM";
-    quint8 flags = 0;
-    QByteArray name = "L";
-    QByteArray taggedBlocks;
-};
-
-struct FileSpec
-{
-    QByteArray signature = "8BPS";
-    quint16 version = 1, channels = 3, depth = 8, mode = 3;
-    quint32 width = 3, height = 2;
-    QByteArray resources;
-    std::optional<qint16> layerCount;
-    QList<LayerSpec> layers;
-    QByteArray composite = QByteArray(2, '\0') + QByteArray(18, '\x7f'); // raw grey 3 x 2 RGB
-};
-
-QByteArray layerRecord(const LayerSpec &l)
-{
-    QByteArray b;
-    put32(b, quint32(l.top));
-    put32(b, quint32(l.left));
-    put32(b, quint32(l.bottom));
-    put32(b, quint32(l.right));
-    put16(b, quint16(l.channels.size()));
-    for (const auto &c : l.channels) {
-        put16(b, quint16(c.first));
-        put32(b, quint32(c.second.size()));
-    }
-    b += l.blendSignature + "norm";
-    b.append(char(255)).append('\0').append(char(l.flags)).append('\0');
-    QByteArray extra(8, '\0'); // no mask, no blending ranges
-    extra.append(char(l.name.size())).append(l.name);
-    while (extra.size() % 4)
-        extra.append('\0');
-    extra += l.taggedBlocks;
-    return b + lengthBlock(extra);
-}
-
-// Offset where the layer section ends: any cut before it must fail the load.
-QByteArray build(const FileSpec &s, int *layerSectionEnd = nullptr)
-{
-    QByteArray b = s.signature;
-    put16(b, s.version);
-    b.append(6, '\0');
-    put16(b, s.channels);
-    put32(b, s.height);
-    put32(b, s.width);
-    put16(b, s.depth);
-    put16(b, s.mode);
-    b += lengthBlock({});            // colour mode data
-    b += lengthBlock(s.resources);
-    QByteArray info;
-    put16(info, quint16(s.layerCount.value_or(qint16(s.layers.size()))));
-    for (const LayerSpec &l : s.layers)
-        info += layerRecord(l);
-    for (const LayerSpec &l : s.layers)
-        for (const auto &c : l.channels)
-            info += c.second;
-    QByteArray section = s.layers.isEmpty() && !s.layerCount ? QByteArray(4, '\0') : lengthBlock(info);
-    section += QByteArray(4, '\0'); // global layer mask info
-    b += lengthBlock(section);
-    if (layerSectionEnd)
-        *layerSectionEnd = int(b.size());
-    return b + s.composite;
-}
-
-QByteArray raw(const QByteArray &pixels) { return QByteArray(2, '\0') + pixels; }
-
-// Literal packets only, so the product's encoder is not what checks its decoder.
-QByteArray rle(const QList<QByteArray> &rows)
-{
-    QByteArray b;
-    put16(b, 1);
-    QByteArray packets;
-    for (const QByteArray &row : rows) {
-        QByteArray packed;
-        for (int i = 0; i < row.size(); i += 128) {
-            const QByteArray chunk = row.mid(i, 128);
-            packed.append(char(chunk.size() - 1)).append(chunk);
-        }
-        put16(b, quint16(packed.size()));
-        packets += packed;
-    }
-    return b + packets;
-}
-
-QByteArray rlePackets(const QList<QByteArray> &packedRows)
-{
-    QByteArray b;
-    put16(b, 1);
-    for (const QByteArray &row : packedRows)
-        put16(b, quint16(row.size()));
-    for (const QByteArray &row : packedRows)
-        b += row;
-    return b;
-}
-
-QByteArray zip(QByteArray pixels, int width, bool predicted)
-{
-    if (predicted)
-        for (int i = pixels.size() - 1; i >= 0; --i)
-            if (i % width)
-                pixels[i] = char(quint8(pixels[i]) - quint8(pixels[i - 1]));
-    QByteArray packed(int(compressBound(uLong(pixels.size()))), '\0');
-    uLongf size = uLongf(packed.size());
-    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(pixels.constData()),
-              uLong(pixels.size()), 9);
-    packed.truncate(int(size));
-    QByteArray b;
-    put16(b, predicted ? 3 : 2);
-    return b + packed;
-}
-
-QByteArray tagged(const QByteArray &key, const QByteArray &data)
-{
-    return "8BIM" + key + lengthBlock(data);
-}
-
-// A 3 x 2 RGB layer whose planes hold 10.., 40.., 70.. so every byte differs.
-LayerSpec plainLayer(std::function<QByteArray(const QByteArray &)> code = raw)
-{
-    LayerSpec l;
-    for (qint16 c = 0; c < 3; ++c) {
-        QByteArray plane;
-        for (int i = 0; i < 6; ++i)
-            plane.append(char(10 + 30 * c + i));
-        l.channels.append({c, code(plane)});
-    }
-    return l;
-}
-
-QImage plainLayerPixels()
-{
-    QImage image(3, 2, kOpaqueFormat);
-    for (int i = 0; i < 6; ++i)
-        image.setPixel(i % 3, i / 3, qRgb(10 + i, 40 + i, 70 + i));
-    return image;
-}
-
-QByteArray resolutionResource(quint32 fixedX, quint16 unit)
-{
-    QByteArray data;
-    put32(data, fixedX);
-    put16(data, unit);
-    put16(data, 1);
-    put32(data, fixedX);
-    put16(data, unit);
-    put16(data, 1);
-    QByteArray b = "8BIM";
-    put16(b, 0x03ED);
-    put16(b, 0);
-    return b + lengthBlock(data);
-}
-
-QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
-// A layered image in a state a failed load must not disturb.
-void prepareUntouchable(LayeredImage &image)
-{
-    image.replaceLayers({Layer(asymmetric(5, 4, false)), Layer(asymmetric(3, 2, true))});
-    image.layer(1).setPosX(2);
-    image.setCurrentLayer(1);
-    image.setDpi(123, 45);
-}
-
-QString untouched(const LayeredImage &image)
-{
-    if (image.layerCount() != 2 || image.currentLayerIndex() != 1 || image.dpiX() != 123 || image.dpiY() != 45
-        || image.layer(1).PosX() != 2)
-        return QStringLiteral("the image's layers, current layer or dpi changed");
-    const QString first = compareImages(image.layer(0).bitmap(), asymmetric(5, 4, false));
-    return first.isEmpty() ? compareImages(image.layer(1).bitmap(), asymmetric(3, 2, true)) : first;
 }
 
 } // namespace
@@ -267,9 +59,6 @@ private Q_SLOTS:
     void writtenFileReadByPsdTools();
     void blankLayerBeneathOffsetBottom();
     void groupMarkersSkippedEmptyLayersKept();
-    void malformed_data();
-    void malformed();
-    void everyTruncationFails();
     void writeFailureKeepsOldFile();
 };
 
@@ -591,129 +380,6 @@ void TestPsd::groupMarkersSkippedEmptyLayersKept()
     QVERIFY(!doc.layers[1].visible);
     QVERIFY(doc.layers[1].isEmpty());
     QCOMPARE(qAlpha(doc.layers[1].bitmap().pixel(0, 0)), 0);
-}
-
-void TestPsd::malformed_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    const auto with = [](std::function<void(FileSpec &)> change) {
-        FileSpec s;
-        s.layers = {plainLayer()};
-        change(s);
-        return build(s);
-    };
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("wrong signature") << with([](FileSpec &s) { s.signature = "8BPX"; });
-    QTest::newRow("PSB version 2") << with([](FileSpec &s) { s.version = 2; });
-    QTest::newRow("16-bit") << with([](FileSpec &s) { s.depth = 16; });
-    QTest::newRow("32-bit") << with([](FileSpec &s) { s.depth = 32; });
-    QTest::newRow("CMYK") << with([](FileSpec &s) { s.mode = 4; s.channels = 4; });
-    QTest::newRow("Lab") << with([](FileSpec &s) { s.mode = 9; });
-    QTest::newRow("indexed") << with([](FileSpec &s) { s.mode = 2; s.channels = 1; });
-    QTest::newRow("1-bit bitmap") << with([](FileSpec &s) { s.mode = 0; s.depth = 1; s.channels = 1; });
-    QTest::newRow("canvas 0 x 0") << with([](FileSpec &s) { s.width = s.height = 0; });
-    QTest::newRow("canvas 2^31 wide") << with([](FileSpec &s) { s.width = 0x80000000u; });
-    QTest::newRow("canvas 30001 high") << with([](FileSpec &s) { s.height = 30001; });
-    QTest::newRow("RGB with 2 channels") << with([](FileSpec &s) { s.channels = 2; });
-    QTest::newRow("layer 30001 wide") << with([](FileSpec &s) { s.layers[0].right = 30001; });
-    QTest::newRow("layer bounds upside down") << with([](FileSpec &s) { s.layers[0].bottom = -5; });
-    QTest::newRow("layer bounds overflow") << with([](FileSpec &s) { s.layers[0].left = -0x7fffffff; s.layers[0].right = 0x7fffffff; });
-    QTest::newRow("30000 layers claimed") << with([](FileSpec &s) { s.layerCount = 30000; });
-    QTest::newRow("1000 channels") << with([](FileSpec &s) {
-        for (int i = 0; i < 1000; ++i)
-            s.layers[0].channels.append({qint16(3 + i), raw({})});
-    });
-    QTest::newRow("channel past the end") << with([](FileSpec &s) { s.layers[0].channels[2].second.chop(1); });
-    QTest::newRow("colour channel missing") << with([](FileSpec &s) { s.layers[0].channels.removeAt(1); });
-    QTest::newRow("no blend signature") << with([](FileSpec &s) { s.layers[0].blendSignature = "MIB8"; });
-    QTest::newRow("unknown compression") << with([](FileSpec &s) { s.layers[0].channels[0].second[1] = 7; });
-    QTest::newRow("raw too short") << with([](FileSpec &s) { s.layers[0].channels[0].second = raw("12345"); });
-    QTest::newRow("RLE run past the row") << with([](FileSpec &s) {
-        s.layers[0].channels[0].second = rlePackets({QByteArray::fromHex("fc07"), QByteArray::fromHex("fe07")});
-    });
-    QTest::newRow("RLE literal past the row") << with([](FileSpec &s) {
-        s.layers[0].channels[0].second = rlePackets({QByteArray::fromHex("03010203"), QByteArray::fromHex("fe07")});
-    });
-    QTest::newRow("RLE row ends short") << with([](FileSpec &s) {
-        s.layers[0].channels[0].second = rlePackets({QByteArray::fromHex("ff07"), QByteArray::fromHex("fe07")});
-    });
-    QTest::newRow("RLE row lengths past the data") << with([](FileSpec &s) {
-        s.layers[0].channels[0].second = QByteArray::fromHex("0001" "7fff" "0002" "fe07");
-    });
-    QTest::newRow("RLE row table cut") << with([](FileSpec &s) { s.layers[0].channels[0].second = QByteArray::fromHex("000100"); });
-    QTest::newRow("ZIP garbage") << with([](FileSpec &s) { s.layers[0].channels[0].second = QByteArray::fromHex("0002deadbeefdeadbeef"); });
-    QTest::newRow("ZIP too short") << with([](FileSpec &s) { s.layers[0].channels[0].second = zip("abc", 3, false); });
-    QTest::newRow("ZIP claims a huge layer") << with([](FileSpec &s) {
-        s.layers[0].bottom = s.layers[0].right = 3000;
-        for (auto &c : s.layers[0].channels)
-            c.second = zip(QByteArray(3000, '\0'), 3000, false);
-    });
-    QTest::newRow("raw claims a huge layer") << with([](FileSpec &s) { s.layers[0].bottom = s.layers[0].right = 3000; });
-    QTest::newRow("layers beyond the pixel budget") << with([](FileSpec &s) {
-        s.layers[0].bottom = s.layers[0].right = 20000;
-    });
-    // A few bytes must not make the layered load allocate a blank canvas, nor the
-    // flatten a page, of a gigabyte.
-    QTest::newRow("canvas beyond the pixel budget") << with([](FileSpec &s) {
-        s.width = 17000;
-        s.height = 16000;
-        s.layers[0].top = s.layers[0].left = 1;
-        s.layers[0].bottom = 3;
-        s.layers[0].right = 4;
-    });
-    QTest::newRow("layer far right of the canvas") << with([](FileSpec &s) {
-        s.layers[0].left = 2000000000;
-        s.layers[0].right = 2000000003;
-    });
-    QTest::newRow("layer far above the canvas") << with([](FileSpec &s) {
-        s.layers[0].top = -2000000000;
-        s.layers[0].bottom = -1999999998;
-    });
-    QTest::newRow("resources past the end") << with([](FileSpec &s) { s.resources = resolutionResource(300u << 16, 1).left(20); });
-    QTest::newRow("Unicode name past its block") << with([](FileSpec &s) {
-        s.layers[0].taggedBlocks = tagged("luni", QByteArray::fromHex("7fffffff0041"));
-    });
-    FileSpec flat;
-    flat.composite = QByteArray::fromHex("0001ffff");
-    QTest::newRow("flattened, composite RLE broken") << build(flat);
-    flat.composite.clear();
-    QTest::newRow("flattened, no composite") << build(flat);
-}
-
-void TestPsd::malformed()
-{
-    QFETCH(QByteArray, file);
-    PsdDocument doc;
-    QString error;
-    QVERIFY(!readPsd(file, doc, &error));
-    QVERIFY(!error.isEmpty());
-
-    QTemporaryDir dir;
-    LayeredImage image;
-    prepareUntouchable(image);
-    QSignalSpy changes(&image, &LayeredImage::changed);
-    QVERIFY(!loadPsdLayers(image, writeTemp(dir, "bad.psd", file)));
-    QCOMPARE(changes.count(), 0);
-    const QString diff = untouched(image);
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
-}
-
-void TestPsd::everyTruncationFails()
-{
-    FileSpec s;
-    s.resources = resolutionResource(300u << 16, 1);
-    s.layers = {plainLayer([](const QByteArray &p) { return rle({p.left(3), p.mid(3)}); }), plainLayer(raw)};
-    s.layers[1].channels.append({-1, zip("\x01\x02\x03\x04\x05\x06", 3, true)});
-    int layersEnd = 0;
-    const QByteArray file = build(s, &layersEnd);
-    PsdDocument doc;
-    QVERIFY(readPsd(file, doc));
-    QCOMPARE(doc.layers.size(), size_t(2));
-    for (int cut = 0; cut < layersEnd; ++cut) {
-        QString error;
-        if (readPsd(file.left(cut), doc, &error) || error.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("a file cut at byte %1 of %2 loaded").arg(cut).arg(layersEnd)));
-    }
 }
 
 void TestPsd::writeFailureKeepsOldFile()

@@ -178,10 +178,11 @@ private Q_SLOTS:
         QFETCH(bool, completeAtOnce);
         Engine e;
         QStringList log;
-        const qint64 before = e.bitmap().cacheKey();
+        const QImage before = e.bitmap();
         connect(&e.engine, &BrushEngine::startedPainting, this, [&] {
             // The undo point a caller saves here is the picture before the stroke.
-            log << (e.bitmap().cacheKey() == before ? "started, picture untouched" : "started late");
+            log << (e.bitmap().convertToFormat(before.format()) == before ? "started, picture untouched"
+                                                                          : "started late");
         });
         connect(&e.engine, &BrushEngine::finishedPainting, this, [&] {
             log << (e.engine.IsRunning() ? "finished while running" : "finished, not running");
@@ -212,6 +213,37 @@ private Q_SLOTS:
         connect(&e.image, &imaging::LayeredImage::changed, this, [&] { runningAtChange = e.engine.IsRunning(); });
         QVERIFY(stroke(e.engine, {px(2, 2)}));
         QVERIFY2(runningAtChange, "the write-back announces itself while the engine still counts as running");
+    }
+
+    void opaqueLayerGainsItsAlphaBeforeTheStart_data()
+    {
+        QTest::addColumn<int>("firstMode");
+        QTest::newRow("history strokes only") << int(pemHistory);
+        QTest::newRow("an erasing stroke first") << int(pemEraseLayer);
+    }
+
+    // So the undo picture a caller saves at the start has the form of the
+    // result, and a history picture taken from the opaque layer keeps matching
+    // it: history strokes follow one another instead of being refused.
+    void opaqueLayerGainsItsAlphaBeforeTheStart()
+    {
+        QFETCH(int, firstMode);
+        Engine e(pattern(16, 16), tpemode(firstMode));
+        const QImage before = e.bitmap();
+        e.engine.Params_History.HistoryBitmap = solid(16, 16, qRgb(0x20, 0x40, 0x60));
+        QImage atStart;
+        connect(&e.engine, &BrushEngine::startedPainting, this, [&] { atStart = e.bitmap(); });
+        e.engine.Params_Paint.Transparence = 255; // the first stroke leaves every pixel as it was
+        QVERIFY(stroke(e.engine, {px(3, 3)}));
+        QVERIFY(atStart.hasAlphaChannel());
+        QCOMPARE(atStart.convertToFormat(QImage::Format_ARGB32), before.convertToFormat(QImage::Format_ARGB32));
+
+        e.engine.Params_Paint.Transparence = 0;
+        e.engine.Init(&e.image, pemHistory);
+        for (const QPoint at : {QPoint(8, 8), QPoint(12, 4)}) {
+            QVERIFY2(stroke(e.engine, {px(at.x(), at.y())}), "a history stroke after the first is refused");
+            QCOMPARE(e.bitmap().pixel(at), qRgb(0x20, 0x40, 0x60));
+        }
     }
 
     void refusedPrerequisites_data()

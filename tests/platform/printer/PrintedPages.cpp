@@ -96,15 +96,24 @@ QStringList cupsJobTitles(const QString &queue)
     return titles;
 }
 
-QString cupsJobAttribute(const QString &queue, const QString &title, const char *name)
+int cupsJobId(const QString &queue, const QString &title)
 {
     cups_job_t *jobs = nullptr;
     const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     int id = 0;
+    int found = 0;
     for (int i = 0; i < count; ++i)
-        if (QString::fromUtf8(jobs[i].title) == title)
+        if (QString::fromUtf8(jobs[i].title) == title) {
             id = jobs[i].id;
+            ++found;
+        }
     cupsFreeJobs(count, jobs);
+    return found == 1 ? id : 0;
+}
+
+QString cupsJobAttribute(const QString &queue, const QString &title, const char *name)
+{
+    const int id = cupsJobId(queue, title);
     if (id == 0)
         return QString();
 
@@ -127,18 +136,38 @@ QString cupsPdfOutputFolder()
     return qEnvironmentVariable("TESS_CUPS_PDF_DIR");
 }
 
-QString finishedCupsOutput(const QString &folder, const QString &title)
+namespace {
+
+// Where cups-pdf, set up as scripts/services.sh does, writes job `id` titled `title`.
+QString outputFileOf(const QString &title, int id)
 {
-    const QStringList names = QDir(folder).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-    for (const QString &name : names) {
-        QFile file(QDir(folder).filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
-            continue;
-        file.seek(file.size() - 16);
-        if (file.read(16).contains("%%EOF"))
-            return file.fileName();
-    }
-    return {};
+    return QDir(cupsPdfOutputFolder()).filePath(QStringLiteral("%1-job_%2.pdf").arg(title).arg(id));
+}
+
+} // namespace
+
+QString finishedCupsOutput(const QString &queue, const QString &title)
+{
+    const int id = cupsJobId(queue, title);
+    if (id == 0 || cupsPdfOutputFolder().isEmpty())
+        return {};
+    QFile file(outputFileOf(title, id));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return {};
+    file.seek(file.size() - 16);
+    return file.read(16).contains("%%EOF") ? file.fileName() : QString();
+}
+
+QString missingCupsOutput(const QString &queue, const QString &title)
+{
+    const int id = cupsJobId(queue, title);
+    if (id == 0)
+        return QStringLiteral("the queue %1 has no single job titled %2").arg(queue, title);
+    const QString folder = cupsPdfOutputFolder();
+    return QStringLiteral("no finished %1 for job %2; %3 holds: %4")
+        .arg(outputFileOf(title, id))
+        .arg(id)
+        .arg(folder, QDir(folder).entryList(QDir::Files).join(QStringLiteral(", ")));
 }
 
 } // namespace printedpages

@@ -35,6 +35,10 @@ QString refusingCupsQueue(QString *why);
 // to CUPS is among them at once, before anything of it is printed.
 QStringList cupsJobTitles(const QString &queue);
 
+// The id of the job titled `title` that `queue` was handed; 0 when it was
+// handed none, or more than one, by that title.
+int cupsJobId(const QString &queue, const QString &title);
+
 // The value of attribute `name` ("copies", "media", ...) of the job titled `title`
 // that `queue` was handed, as CUPS writes it; "" when there is no such job.
 QString cupsJobAttribute(const QString &queue, const QString &title, const char *name);
@@ -42,8 +46,14 @@ QString cupsJobAttribute(const QString &queue, const QString &title, const char 
 // Where the private queue writes its PDF files.
 QString cupsPdfOutputFolder();
 
-// The finished PDF in `folder` whose name starts with `title` (cups-pdf names its
-// files after the job title), or "" while there is none or it is still being written.
-QString finishedCupsOutput(const QString &folder, const QString &title);
+// The PDF of the job titled `title` that `queue` was handed, once cups-pdf has
+// written it whole; "" until then. The private queue names each file after its
+// job's title and id ("<title>-job_<id>.pdf"), so that only this job's own
+// file is taken: not one another scheduler's queue, another run or another
+// setting of cups-pdf put there.
+QString finishedCupsOutput(const QString &queue, const QString &title);
+
+// Why finishedCupsOutput() has nothing for that job, for a failing test to say.
+QString missingCupsOutput(const QString &queue, const QString &title);
 
 } // namespace printedpages

@@ -1,11 +1,18 @@
 #include "platform/printer/PrintDocument.h"
 #include "PrintedPages.h"
+#include "SkipOrFail.h"
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <poppler-qt6.h>
+
+#include <memory>
 
 using namespace tess::printer;
 using namespace printedpages;
@@ -43,6 +50,8 @@ private Q_SLOTS:
     void placesImageFromPrintableCorner_data();
     void placesImageFromPrintableCorner();
     void storesImageLossless();
+    void greyscalePrinterGetsGrey();
+    void writesWellFormedPdf();
     void printsDocumentOfTwoPages();
     void leavesPrinterSetUpAsItWas();
     void reportsFailures();
@@ -120,6 +129,65 @@ void TestPrintDocument::storesImageLossless()
     QVERIFY(!pdf.readAll().contains("/DCTDecode"));
     const QString placed = checkPlaced(renderPage(file, 0, kRenderDpi), card, QPoint(150, 150));
     QVERIFY2(placed.isEmpty(), qPrintable(placed));
+}
+
+// A printer set to greyscale gets the grey Qt's own engine makes of each
+// pixel (qGray), not the colours.
+void TestPrintDocument::greyscalePrinterGetsGrey()
+{
+    const QImage card = pattern(150, 90);
+    QImage grey(card.size(), QImage::Format_RGB32);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x) {
+            const int g = qGray(card.pixel(x, y));
+            grey.setPixel(x, y, qRgb(g, g, g));
+        }
+    const QString file = m_dir.filePath(QStringLiteral("grey.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, file);
+    printer.setColorMode(QPrinter::GrayScale);
+
+    QVERIFY(printImage(printer, card, kImagePpi, PrintMargins{0.5, 0.5, 0, 0}));
+
+    const QString placed = checkPlaced(renderPage(file, 0, kRenderDpi), grey, QPoint(150, 150));
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+}
+
+// A reader such as poppler mends a broken cross-reference table in silence;
+// qpdf checks the file as written, streams and all.
+void TestPrintDocument::writesWellFormedPdf()
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty())
+        TESS_SKIP_OR_FAIL("qpdf is missing");
+    const QString file = m_dir.filePath(QStringLiteral("checked.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, file);
+    const QString title = QStringLiteral("Karte – Vorderseite, 卡");
+    printer.setDocName(title);
+    printer.setCreator(QStringLiteral("Tessaron"));
+    QImage translucent = pattern(90, 60).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(5, 5, qRgba(10, 20, 30, 128));
+
+    PrintDocument document(printer);
+    QVERIFY(document.begin());
+    QVERIFY(document.drawNative(pattern(150, 90), kImagePpi, PrintMargins{0.1, 0.1, 0, 0}));
+    QVERIFY(document.drawNative(translucent, kImagePpi, PrintMargins{0.5, 0.5, 0, 0}));
+    QVERIFY(document.newPage());
+    QVERIFY(document.drawNative(pattern(90, 150), kImagePpi, PrintMargins{}));
+    QVERIFY2(document.end(), qPrintable(document.errorString()));
+
+    QProcess check;
+    check.start(qpdf, {QStringLiteral("--check"), file});
+    QVERIFY(check.waitForFinished(60000));
+    const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0, said.constData());
+    QVERIFY2(said.contains("No syntax or stream encoding errors found"), said.constData());
+
+    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
+    QVERIFY(pdf);
+    QCOMPARE(pdf->info(QStringLiteral("Title")), title);
+    QCOMPARE(pdf->info(QStringLiteral("Creator")), QStringLiteral("Tessaron"));
 }
 
 void TestPrintDocument::printsDocumentOfTwoPages()

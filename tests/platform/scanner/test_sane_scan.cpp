@@ -71,7 +71,7 @@ private:
     void apply(const Settings &settings);
 
     QTemporaryDir m_config;
-    std::unique_ptr<SaneDevice> m_device;
+    std::shared_ptr<SaneDevice> m_device;
     std::unique_ptr<ScanOptions> m_options;
 };
 
@@ -279,6 +279,16 @@ void TestSaneScan::dialogValuesComeBack()
     reopened.restore(chosen);
     QCOMPARE(reopened.dialogValues(), chosen);
     QCOMPARE(reopened.area(), QRectF(QPointF(120, 30), QPointF(180, 90)));
+
+    // Read back from the user's settings file, every value comes as text.
+    QVERIFY(reopened.set(kMode, QStringLiteral("Gray")).ok);
+    QVERIFY(reopened.set(kResolution, 50).ok);
+    QVERIFY(reopened.setArea(QRectF(0, 0, 10, 10)).ok);
+    QVariantMap asText;
+    for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+        asText.insert(it.key(), it.value().toString());
+    reopened.restore(asText);
+    QCOMPARE(reopened.dialogValues(), chosen);
 }
 
 void TestSaneScan::failedTransfer_data()
@@ -314,7 +324,7 @@ void TestSaneScan::cancelMidTransfer()
     apply(slow);
 
     const int threadsBefore = threadCount();
-    ScanJob job(*m_device);
+    ScanJob job(m_device);
     QSignalSpy progress(&job, &ScanJob::progressChanged);
     QSignalSpy finished(&job, &ScanJob::finished);
     job.start();

@@ -52,6 +52,18 @@ struct ScanFixture
     ScriptedDialogs scripted;
 };
 
+// What the operator chose in the scan dialog for one device.
+struct Chosen
+{
+    const char *device;
+    const char *mode;
+    double dpi;
+    QRectF area;
+};
+
+const Chosen kChosen[] = {{"test:0", "Gray", 75, QRectF(QPointF(5, 5), QPointF(45, 25))},
+                          {"test:1", "Color", 150, QRectF(QPointF(20, 30), QPointF(60, 50))}};
+
 } // namespace
 
 class TestScanDialogs : public QObject
@@ -65,9 +77,13 @@ private Q_SLOTS:
     void selectAcquireSource();
     void acquireIntoTheCurrentLayer();
     void acquireKeepsTheViewsSettings();
+    void settingsKeptPerDeviceForTheNextRun_data();
+    void settingsKeptPerDeviceForTheNextRun();
     void acquireCancelled();
     void acquireFromAMissingDevice();
     void previewThenDrawTheArea();
+    void enterScansEscapeCancels_data();
+    void enterScansEscapeCancels();
     void failedScanSaysWhyAndStays();
     void cancelWhileScanningClosesWithoutPicture();
 
@@ -91,6 +107,7 @@ void TestScanDialogs::initTestCase()
 void TestScanDialogs::init()
 {
     Acquisition::rememberDevice(QString());
+    QSettings().remove(QStringLiteral("Scanner/Devices"));
 }
 
 void TestScanDialogs::sourceDialogShowsAtOnceAndFillsFromTheSearch()
@@ -189,7 +206,7 @@ void TestScanDialogs::acquireKeepsTheViewsSettings()
     QVERIFY(f.acquisition.Acquire(nullptr, f.image));
     {
         // Meanwhile the device is set otherwise (another view, another program).
-        const std::unique_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+        const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
         QVERIFY(device);
         ScanOptions options(*device);
         QVERIFY(options.set(kMode, QStringLiteral("Color")).ok);
@@ -214,6 +231,60 @@ void TestScanDialogs::acquireKeepsTheViewsSettings()
              QSize(testenv::testBackendPixels(40, 75), testenv::testBackendPixels(20, 75)));
 }
 
+void TestScanDialogs::settingsKeptPerDeviceForTheNextRun_data()
+{
+    QTest::addColumn<int>("device"); // its row in kChosen
+    QTest::newRow("test:0") << 0;
+    QTest::newRow("test:1") << 1;
+}
+
+// A scanner driver keeps its settings from one day to the next: the next run's
+// dialog starts from what was chosen for the same device, whichever device
+// was used after it.
+void TestScanDialogs::settingsKeptPerDeviceForTheNextRun()
+{
+    QFETCH(int, device);
+
+    for (const Chosen &chosen : kChosen) {
+        ScanFixture f;
+        Acquisition::rememberDevice(QString::fromLatin1(chosen.device));
+        f.scripted.execAnswers.push_back([&](QDialog &dialog) {
+            chooseInScanDialog(dialog, QString::fromLatin1(chosen.mode), chosen.dpi, chosen.area);
+            return scanAndWait(dialog);
+        });
+        QVERIFY(f.acquisition.Acquire(nullptr, f.image));
+        // Meanwhile the device is set otherwise (another program).
+        const std::shared_ptr<SaneDevice> scanner = SaneDevice::open(QString::fromLatin1(chosen.device));
+        QVERIFY(scanner);
+        ScanOptions options(*scanner);
+        const bool grey = qstrcmp(chosen.mode, "Gray") == 0;
+        QVERIFY(options.set(kMode, grey ? QStringLiteral("Color") : QStringLiteral("Gray")).ok);
+        QVERIFY(options.set(kResolution, 50).ok);
+        QVERIFY(options.setArea(QRectF(0, 0, 200, 200)).ok);
+    }
+
+    // The next run: a window of its own, with views of their own.
+    const Chosen &expected = kChosen[device];
+    ScanFixture next;
+    Acquisition::rememberDevice(QString::fromLatin1(expected.device));
+    QString mode;
+    double dpi = 0;
+    QRectF area;
+    next.scripted.execAnswers.push_back([&](QDialog &dialog) {
+        mode = control<QComboBox>(dialog, "cboMode")->currentText();
+        dpi = control<QDoubleSpinBox>(dialog, "spnResolution")->value();
+        area = QRectF(QPointF(control<QDoubleSpinBox>(dialog, "spnLeft")->value(),
+                              control<QDoubleSpinBox>(dialog, "spnTop")->value()),
+                      QPointF(control<QDoubleSpinBox>(dialog, "spnRight")->value(),
+                              control<QDoubleSpinBox>(dialog, "spnBottom")->value()));
+        return testenv::pressAndRun(dialog, "btnCancel");
+    });
+    QVERIFY(!next.acquisition.Acquire(nullptr, next.image));
+    QCOMPARE(mode, QString::fromLatin1(expected.mode));
+    QCOMPARE(dpi, expected.dpi);
+    QCOMPARE(area, expected.area);
+}
+
 void TestScanDialogs::acquireCancelled()
 {
     ScanFixture f;
@@ -234,13 +305,13 @@ void TestScanDialogs::acquireFromAMissingDevice()
 
 void TestScanDialogs::previewThenDrawTheArea()
 {
-    const std::unique_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
     QVERIFY(device);
     ScanOptions options(*device);
     QVERIFY(options.set(kMode, QStringLiteral("Color")).ok);
     QVERIFY(options.set(kResolution, 100).ok);
     QVERIFY(options.setArea(QRectF(0, 0, 80, 100)).ok);
-    ScanDialog dialog(*device, options);
+    ScanDialog dialog(device, options);
     dialog.resize(800, 500);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -273,14 +344,60 @@ void TestScanDialogs::previewThenDrawTheArea()
     QCOMPARE(dialog.pictureResolution(), 100.0);
 }
 
+void TestScanDialogs::enterScansEscapeCancels_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Enter") << false << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter after a preview") << true << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter after a preview") << true << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Escape after a preview") << true << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+// Enter scans and Escape cancels, wherever the preview left the focus.
+void TestScanDialogs::enterScansEscapeCancels()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+    QVERIFY(device);
+    ScanOptions options(*device);
+    QVERIFY(options.set(kMode, QStringLiteral("Color")).ok);
+    QVERIFY(options.set(kResolution, 100).ok);
+    const QRectF area(QPointF(10, 20), QPointF(50, 40));
+    QVERIFY(options.setArea(area).ok);
+    ScanDialog dialog(device, options);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (preview) {
+        // Pressed with the mouse, which gives the button the focus.
+        QTest::mouseClick(control<QPushButton>(dialog, "btnPreview"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isTransferring(), 10000);
+        QVERIFY(!dialog.preview().isNull());
+    }
+    QWidget *focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(focused, Qt::Key(key));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 10000);
+    QCOMPARE(dialog.result(), result);
+    // A scan of the operator's own area and resolution, not the preview's.
+    const QSize scanned = result == QDialog::Accepted ? QSize(testenv::testBackendPixels(40, 100),
+                                                              testenv::testBackendPixels(20, 100))
+                                                      : QSize(0, 0);
+    QCOMPARE(dialog.picture().size(), scanned);
+}
+
 void TestScanDialogs::failedScanSaysWhyAndStays()
 {
-    const std::unique_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
+    const std::shared_ptr<SaneDevice> device = SaneDevice::open(QStringLiteral("test:0"));
     QVERIFY(device);
     ScanOptions options(*device);
     QVERIFY(options.set(QStringLiteral("read-return-value"), QStringLiteral("SANE_STATUS_JAMMED")).ok);
     ScriptedDialogs scripted;
-    ScanDialog dialog(*device, options);
+    ScanDialog dialog(device, options);
     dialog.show();
     control<QPushButton>(dialog, "btnScan")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isTransferring(), 10000);

@@ -35,6 +35,12 @@ uint32_t ByteReader::u32()
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+uint64_t ByteReader::u64()
+{
+    const uint64_t high = u32();
+    return (high << 32) | u32();
+}
+
 QByteArray ByteReader::tag()
 {
     return QByteArray(reinterpret_cast<const char *>(take(4, "data")), 4);
@@ -58,6 +64,13 @@ void ByteReader::seek(int64_t pos, const char *what)
 ByteReader ByteReader::sub(int64_t n, const char *what)
 {
     return ByteReader(take(n, what), n);
+}
+
+ByteReader ByteReader::block(uint64_t n, const char *what)
+{
+    if (n > uint64_t(remaining()))
+        fail(QStringLiteral("The file ends inside its %1.").arg(QLatin1String(what)));
+    return sub(int64_t(n), what);
 }
 
 void ByteWriter::u16(uint16_t v)

@@ -45,6 +45,9 @@ public:
     int16_t i16() { return int16_t(u16()); }
     uint32_t u32();
     int32_t i32() { return int32_t(u32()); }
+    uint64_t u64();
+    // A length field: 4 bytes, or 8 where a large document (PSB) widens it.
+    uint64_t length(bool wide) { return wide ? u64() : u32(); }
     // Four bytes as text, e.g. a signature ("8BIM") or a key ("luni").
     QByteArray tag();
 
@@ -54,6 +57,11 @@ public:
     void seek(int64_t pos, const char *what);
     // A reader over the next n bytes alone; this cursor moves past them.
     ByteReader sub(int64_t n, const char *what);
+    // The same for a length read from the file, which may claim more than any
+    // file holds (an 8-byte length beyond int64_t included).
+    ByteReader block(uint64_t n, const char *what);
+    // A length field (see length()) and the block of that many bytes after it.
+    ByteReader lengthBlock(bool wide, const char *what) { return block(length(wide), what); }
 
 private:
     void need(int64_t n, const char *what) const;

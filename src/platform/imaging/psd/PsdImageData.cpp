@@ -23,22 +23,16 @@ QImage decodeComposite(const ImageData &data, const FileHeader &header)
     const int colours = header.colourChannels();
     // Planes follow each other, all rows of one before the next; extra alpha
     // planes after the colour ones are not needed.
-    RowDecoder rows(data.compression, data.payload, width, int64_t(colours) * height, int64_t(header.channels) * height);
+    RowDecoder rows(data.compression, data.payload, header.sampleFormat(), width, int64_t(colours) * height,
+                    int64_t(header.channels) * height);
     QImage image(width, height, QImage::Format_RGB888);
     if (image.isNull())
         fail(QStringLiteral("Not enough memory for a %1 x %2 image.").arg(width).arg(height));
     const PixelLayout px = pixelLayout(false);
-    const int offsets[3] = {px.red, px.green, px.blue};
-    if (colours == 1) {
+    for (int c = 0; c < colours; ++c) {
         PlaneTarget targets[3];
-        for (int c = 0; c < 3; ++c)
-            targets[c] = {image.bits() + offsets[c], image.bytesPerLine(), px.step};
-        rows.decodeInto(height, targets, 3);
-    } else {
-        for (int c = 0; c < 3; ++c) {
-            const PlaneTarget target{image.bits() + offsets[c], image.bytesPerLine(), px.step};
-            rows.decodeInto(height, &target, 1);
-        }
+        const int count = colourTargets(header, c, image.bits(), image.bytesPerLine(), px, targets);
+        rows.decodeInto(height, targets, count);
     }
     return image;
 }

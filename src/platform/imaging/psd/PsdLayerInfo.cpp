@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace tess::imaging::psd {
 
@@ -37,37 +38,70 @@ QString readUnicodeName(ByteReader block)
     return name;
 }
 
-// Additional layer information at the end of a record: "8BIM" or "8B64", a key,
-// a 32-bit length and the data. Only the Unicode name and the group markers
-// matter here; anything that does not look like a block ends the list.
-void readLayerTaggedBlocks(ByteReader &extra, LayerRecord &record)
+// Keys whose blocks hold layer data of their own and so have an 8-byte length
+// in a large document (PSB).
+bool hasWideLength(const QByteArray &key)
 {
-    while (extra.remaining() >= 12) {
-        const QByteArray signature = extra.tag();
-        if (signature != "8BIM" && signature != "8B64")
-            return;
-        const QByteArray key = extra.tag();
-        const uint32_t length = extra.u32();
-        if (length > extra.remaining())
-            return;
-        ByteReader data = extra.sub(length, "layer information");
-        if (key == "luni")
+    static constexpr const char *kKeys[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                            "Alph", "FMsk", "lnk2", "lnk3", "lnkE", "FEid", "FXid",
+                                            "FELS", "PxSD", "pths", "extd", "extn", "cinf", "artd"};
+    for (const char *wide : kKeys)
+        if (key == wide)
+            return true;
+    return false;
+}
+
+// Additional layer information: "8BIM" or "8B64", a key, a length and the data.
+struct TaggedBlock
+{
+    QByteArray key;
+    ByteReader data;
+};
+
+// The next block, or nothing when what follows does not look like one, which
+// ends the list. A block claiming more than is left ends it too when `lenient`
+// (a damaged block need not cost the layer its name), and fails the load otherwise.
+std::optional<TaggedBlock> readTaggedBlock(ByteReader &in, bool large, bool lenient)
+{
+    if (in.remaining() < 12)
+        return std::nullopt;
+    const QByteArray signature = in.tag();
+    if (signature != "8BIM" && signature != "8B64")
+        return std::nullopt;
+    TaggedBlock block{in.tag(), {}};
+    const bool wide = large && (signature == "8B64" || hasWideLength(block.key));
+    if (lenient && wide && in.remaining() < 8)
+        return std::nullopt;
+    const uint64_t length = in.length(wide);
+    if (lenient && length > uint64_t(in.remaining()))
+        return std::nullopt;
+    block.data = in.block(length, "layer information");
+    return block;
+}
+
+// The tagged blocks at the end of a record: only the Unicode name and the group
+// markers matter here.
+void readLayerTaggedBlocks(ByteReader &extra, LayerRecord &record, bool large)
+{
+    while (const std::optional<TaggedBlock> block = readTaggedBlock(extra, large, true)) {
+        ByteReader data = block->data;
+        if (block->key == "luni")
             record.name = readUnicodeName(data);
-        else if ((key == "lsct" || key == "lsdk") && data.remaining() >= 4)
+        else if ((block->key == "lsct" || block->key == "lsdk") && data.remaining() >= 4)
             record.sectionType = int(data.u32());
     }
 }
 
 // The record's "extra data": layer mask, blending ranges, name, tagged blocks.
-void readExtraData(ByteReader extra, LayerRecord &record)
+void readExtraData(ByteReader extra, LayerRecord &record, bool large)
 {
     extra.skip(extra.u32(), "layer mask data");      // mask rectangle, colour, flags
     extra.skip(extra.u32(), "layer blending ranges"); // composite grey and per-channel ranges
     record.name = readPascalName(extra, 4);
-    readLayerTaggedBlocks(extra, record);
+    readLayerTaggedBlocks(extra, record, large);
 }
 
-LayerRecord readLayerRecord(ByteReader &info)
+LayerRecord readLayerRecord(ByteReader &info, const FileHeader &header)
 {
     LayerRecord record;
     record.top = info.i32();
@@ -76,17 +110,18 @@ LayerRecord readLayerRecord(ByteReader &info)
     record.right = info.i32();
     const int64_t width = int64_t(record.right) - record.left;
     const int64_t height = int64_t(record.bottom) - record.top;
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+    const int maxSide = header.maxSide();
+    if (width < 0 || height < 0 || width > maxSide || height > maxSide)
         fail(QStringLiteral("A layer's bounds (%1, %2, %3, %4) are outside 0 to %5 pixels a side.")
-                 .arg(record.left).arg(record.top).arg(record.right).arg(record.bottom).arg(kMaxSide));
+                 .arg(record.left).arg(record.top).arg(record.right).arg(record.bottom).arg(maxSide));
 
     const uint16_t channelCount = info.u16();
     if (channelCount > kMaxChannels)
         fail(QStringLiteral("A layer claims %1 channels.").arg(channelCount));
     record.channels.resize(channelCount);
     for (ChannelRecord &channel : record.channels) {
-        channel.id = info.i16();       // 0.. colour, -1 transparency, -2/-3 masks
-        channel.length = info.u32();   // data length, compression code included
+        channel.id = info.i16();                      // 0.. colour, -1 transparency, -2/-3 masks
+        channel.length = info.length(header.large()); // data length, compression code included
     }
 
     if (info.tag() != "8BIM")          // blend mode signature
@@ -96,11 +131,11 @@ LayerRecord readLayerRecord(ByteReader &info)
     info.u8();                         // clipping: 0 base, 1 non-base
     record.flags = info.u8();          // bit 1: hidden
     info.u8();                         // filler, zero
-    readExtraData(info.sub(info.u32(), "layer extra data"), record);
+    readExtraData(info.sub(info.u32(), "layer extra data"), record, header.large());
     return record;
 }
 
-std::vector<LayerRecord> readLayerInfo(ByteReader info)
+std::vector<LayerRecord> readLayerInfo(ByteReader info, const FileHeader &header)
 {
     // A negative count says the composite's first extra channel is its
     // transparency; the layers are the same.
@@ -110,33 +145,28 @@ std::vector<LayerRecord> readLayerInfo(ByteReader info)
     std::vector<LayerRecord> records;
     records.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        records.push_back(readLayerRecord(info));
+        records.push_back(readLayerRecord(info, header));
 
     // The channel data follows all records, layer by layer, channel by channel.
     for (LayerRecord &record : records)
         for (ChannelRecord &channel : record.channels)
-            channel.data = info.sub(channel.length, "layer channel data");
+            channel.data = info.block(channel.length, "layer channel data");
     return records;
 }
 
-// Some writers leave the layer info empty and put 8-bit layers in a global
-// "Layr" block after the global layer mask info instead.
-std::vector<LayerRecord> readLayrBlock(ByteReader &section)
+// Some writers leave the layer info empty and put the layers in a block after
+// the global layer mask info instead: "Layr" for 8-bit layers, "Lr16" for 16-bit
+// ones (Photoshop's own way for 16-bit files). A block cut short fails the load
+// rather than leave the file to its composite, a picture without its slots.
+std::vector<LayerRecord> readLayerBlock(ByteReader &section, const FileHeader &header)
 {
     if (section.remaining() < 4)
         return {};
     section.skip(section.u32(), "global layer mask info");
-    while (section.remaining() >= 12) {
-        const QByteArray signature = section.tag();
-        if (signature != "8BIM" && signature != "8B64")
-            return {};
-        const QByteArray key = section.tag();
-        const uint32_t length = section.u32();
-        if (length > section.remaining())
-            return {};
-        ByteReader data = section.sub(length, "layer information");
-        if (key == "Layr")
-            return readLayerInfo(data);
+    while (const std::optional<TaggedBlock> block = readTaggedBlock(section, header.large(), false)) {
+        if (block->key == "Layr" || block->key == "Lr16")
+            return readLayerInfo(block->data, header);
+        const int64_t length = block->data.size();
         section.skip(std::min<int64_t>((4 - length % 4) % 4, section.remaining()), "layer information");
     }
     return {};
@@ -144,17 +174,17 @@ std::vector<LayerRecord> readLayrBlock(ByteReader &section)
 
 } // namespace
 
-LayerSection parseLayerAndMaskInfo(ByteReader &file, const FileHeader &)
+LayerSection parseLayerAndMaskInfo(ByteReader &file, const FileHeader &header)
 {
-    ByteReader section = file.sub(file.u32(), "layer and mask info");
+    ByteReader section = file.lengthBlock(header.large(), "layer and mask info");
     LayerSection result;
     if (section.remaining() == 0)
         return result;
-    const uint32_t layerInfoLength = section.u32();
-    if (layerInfoLength > 0)
-        result.layers = readLayerInfo(section.sub(layerInfoLength, "layer info"));
-    else
-        result.layers = readLayrBlock(section);
+    ByteReader layerInfo = section.lengthBlock(header.large(), "layer info");
+    if (layerInfo.size() > 0)
+        result.layers = readLayerInfo(layerInfo, header);
+    if (result.layers.empty())
+        result.layers = readLayerBlock(section, header);
     return result;
 }
 

@@ -63,39 +63,34 @@ QImage decodeLayerPixels(const LayerRecord &record, const FileHeader &header)
 {
     const int width = record.width();
     const int height = record.height();
-    const int colours = header.colourChannels();
+    const SampleFormat format = header.sampleFormat();
     const ChannelRecord *alpha = findChannel(record, -1);
     const PixelLayout px = pixelLayout(alpha != nullptr);
-    const int colourOffsets[3] = {px.red, px.green, px.blue};
 
-    // Every channel is checked against the file before the bitmap is allocated.
-    struct Plane
-    {
-        RowDecoder rows;
-        std::vector<int> offsets;
-    };
-    std::vector<Plane> planes;
-    for (int c = 0; c < colours; ++c) {
+    // Every channel is checked against the file before the bitmap is allocated;
+    // the colour channels are decoded in order, which CMYK's black needs.
+    std::vector<RowDecoder> planes;
+    for (int c = 0; c < header.colourChannels(); ++c) {
         const ChannelRecord *channel = findChannel(record, c);
         if (!channel)
             fail(QStringLiteral("Layer \"%1\" lacks colour channel %2.").arg(record.name).arg(c));
-        std::vector<int> offsets = colours == 1 ? std::vector<int>{px.red, px.green, px.blue}
-                                                : std::vector<int>{colourOffsets[c]};
-        planes.push_back({layerChannelDecoder(channel->data, width, height), std::move(offsets)});
+        planes.push_back(layerChannelDecoder(channel->data, format, width, height));
     }
     if (alpha)
-        planes.push_back({layerChannelDecoder(alpha->data, width, height), {px.alpha}});
+        planes.push_back(layerChannelDecoder(alpha->data, format, width, height));
 
     QImage image(width, height, alpha ? kAlphaFormat : kOpaqueFormat);
     if (image.isNull())
         fail(QStringLiteral("Not enough memory for a %1 x %2 layer.").arg(width).arg(height));
     uint8_t *bits = image.bits();
-    for (Plane &plane : planes) {
+    for (int c = 0; c < header.colourChannels(); ++c) {
         PlaneTarget targets[3];
-        int count = 0;
-        for (int offset : plane.offsets)
-            targets[count++] = {bits + offset, image.bytesPerLine(), px.step};
-        plane.rows.decodeInto(height, targets, count);
+        const int count = colourTargets(header, c, bits, image.bytesPerLine(), px, targets);
+        planes[size_t(c)].decodeInto(height, targets, count);
+    }
+    if (alpha) {
+        const PlaneTarget target{bits + px.alpha, image.bytesPerLine(), px.step};
+        planes.back().decodeInto(height, &target, 1);
     }
     return image;
 }

@@ -7,9 +7,11 @@
 //   3. image resources          PsdResources.cpp
 //   4. layer and mask info      PsdLayerInfo.cpp (records first, pixels later)
 //   5. image data (composite)   PsdImageData.cpp
-// Channel compression (raw, PackBits RLE, ZIP) lives in PsdChannels.cpp.
+// Channel compression (raw, PackBits RLE, ZIP), sample depths and where each
+// colour channel goes in a bitmap live in PsdChannels.cpp.
 
 #include "platform/imaging/psd/PsdBytes.h"
+#include "platform/imaging/psd/PsdChannels.h"
 
 #include <QImage>
 #include <QString>
@@ -20,12 +22,14 @@
 
 namespace tess::imaging::psd {
 
-// Photoshop's own limit for a PSD (version 1) canvas side, and ours for a layer.
+// Photoshop's own limits for a canvas side: 30000 in a PSD (version 1), 300000 in
+// a large document (PSB, version 2); a layer's side is held to the same.
 inline constexpr int kMaxSide = 30000;
+inline constexpr int kMaxSideLarge = 300000;
 // Photoshop allows at most 56 channels in a document or a layer.
 inline constexpr int kMaxChannels = 56;
 
-// Colour modes named in the header; only greyscale and RGB are read.
+// Colour modes named in the header; greyscale, RGB and CMYK are read.
 enum ColourMode : uint16_t {
     kBitmap = 0,
     kGreyscale = 1,
@@ -39,10 +43,10 @@ enum ColourMode : uint16_t {
 
 // Channel compression codes (the first two bytes of every channel's data).
 enum Compression : uint16_t {
-    kRaw = 0,          ///< rows of bytes as they are
-    kRle = 1,          ///< PackBits per row, after a table of 16-bit row lengths
+    kRaw = 0,          ///< rows of samples as they are
+    kRle = 1,          ///< PackBits per row of bytes, after a table of row lengths
     kZip = 2,          ///< one zlib stream of all rows
-    kZipPredicted = 3, ///< zlib stream of rows stored as differences from the pixel to the left
+    kZipPredicted = 3, ///< zlib stream of rows stored as differences from the sample to the left
 };
 
 // Byte offsets of the colour and alpha samples within one pixel of a layer
@@ -71,23 +75,36 @@ constexpr PixelLayout pixelLayout(bool alpha)
 struct FileHeader
 {
     //  4 bytes signature "8BPS"
-    //  2 bytes version: 1 (PSD); 2 is the large-document format (PSB), refused
+    uint16_t version = 1;    ///< 1 PSD; 2 the large-document format (PSB), with wider section,
+                             ///< channel and RLE row lengths
     //  6 bytes reserved, zero
     uint16_t channels = 0;   ///< channels of the composite image, extra alpha included (1-56)
-    uint32_t height = 0;     ///< canvas rows (1-30000)
-    uint32_t width = 0;      ///< canvas columns (1-30000)
-    uint16_t depth = 0;      ///< bits per channel: 1, 8, 16 or 32; only 8 is read
-    uint16_t colourMode = 0; ///< a ColourMode; only kGreyscale and kRgb are read
+    uint32_t height = 0;     ///< canvas rows (1-30000; PSB 1-300000)
+    uint32_t width = 0;      ///< canvas columns (1-30000; PSB 1-300000)
+    uint16_t depth = 0;      ///< bits per channel: 1, 8, 16 or 32; 8 and 16 are read
+    uint16_t colourMode = 0; ///< a ColourMode; kGreyscale, kRgb and kCmyk are read
 
-    // Colour channels of a pixel: 1 for greyscale, 3 for RGB.
-    int colourChannels() const { return colourMode == kGreyscale ? 1 : 3; }
+    bool large() const { return version == 2; }
+    int maxSide() const { return large() ? kMaxSideLarge : kMaxSide; }
+    // Colour channels of a pixel: 1 for greyscale, 3 for RGB, 4 for CMYK.
+    int colourChannels() const { return colourMode == kGreyscale ? 1 : colourMode == kCmyk ? 4 : 3; }
+    SampleFormat sampleFormat() const { return {depth / 8, large() ? 4 : 2}; }
 };
 
 FileHeader parseHeader(ByteReader &file);
 void writeHeader(ByteWriter &out, const FileHeader &header);
 
-// 2. Colour mode data: a length and a palette or duotone table. Greyscale and RGB
-// have none; whatever is there is skipped.
+// Where colour channel `channel` (0 up to colourChannels()) of a file goes in a
+// bitmap of `layout`, written to `targets`; returns how many there are.
+// Greyscale fills red, green and blue; RGB one each. CMYK is converted without a
+// profile: its channels store the ink inverted (255 no ink), so cyan, magenta and
+// yellow give red, green and blue as stored, and black then scales all three.
+// Channels must be decoded in order, black after the others.
+int colourTargets(const FileHeader &header, int channel, uint8_t *bits, int64_t bytesPerLine,
+                  const PixelLayout &layout, PlaneTarget targets[3]);
+
+// 2. Colour mode data: a length and a palette or duotone table. Greyscale, RGB
+// and CMYK have none; whatever is there is skipped.
 void skipColourModeData(ByteReader &file);
 void writeColourModeData(ByteWriter &out);
 
@@ -102,11 +119,12 @@ Resolution parseImageResources(ByteReader &file);
 void writeImageResources(ByteWriter &out, double dpiX, double dpiY);
 
 // 4. Layer and mask info. A channel's pixels stay where they are in the file
-// until the layer is decoded.
+// until the layer is decoded. Layers of 16-bit files may instead sit in an "Lr16"
+// block after the global layer mask info, as Photoshop writes them.
 struct ChannelRecord
 {
     int16_t id = 0;    ///< 0.. colour channels, -1 transparency, -2 user mask, -3 real user mask
-    uint32_t length = 0; ///< bytes of its data, the 2-byte compression code included
+    uint64_t length = 0; ///< bytes of its data, the 2-byte compression code included (8 bytes in a PSB)
     ByteReader data;   ///< that data, located once all records are read
 };
 
