@@ -1,6 +1,6 @@
 // The PDF layer's share of the wait after choosing a PDF, as whole processes
 // on both sides: opening an identity document and rendering page 1 at 300 DPI
-// as the window does (the two card faces first, then the rest of the page),
+// as the window does (the two card faces, and the rest of the page beside them),
 // against the tools an operator could render the page with instead. Three
 // documents: card pictures stored losslessly, stored as JPEG, and a page that
 // is one 300-ppi scan.
