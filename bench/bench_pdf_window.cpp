@@ -250,6 +250,11 @@ bool measureADay(const QString &one, const QString &other, DayMemory &day)
     return g_dialogs->messages.isEmpty();
 }
 
+// What a day may hold: eleven opens no more than a quarter above the first,
+// and a closed window no more than a tenth above what was there before it.
+constexpr double kElevenOverFirst = 1.25;
+constexpr double kClosedOverBefore = 1.10;
+
 void printDay(const DayMemory &day)
 {
     std::printf("resident MB: before the window %.1f, after the first open %.1f, after eleven %.1f, closed %.1f\n",
@@ -315,6 +320,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printDay(day);
     int result = 0;
+    if (day.eleventh > kElevenOverFirst * day.first || day.closed > kClosedOverBefore * day.before) {
+        std::fprintf(stderr, "the window holds memory it no longer uses\n");
+        result = 1;
+    }
     if (!dialogs.messages.isEmpty()) {
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(dialogs.messages.first()));
         result = 1;
