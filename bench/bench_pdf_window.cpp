@@ -14,7 +14,8 @@
 //
 // Then the memory an operator's day holds: the resident size after the first
 // open in a window, after ten more alternating between two documents, and
-// after the window closed.
+// after the window closed; the run fails when they pass their bounds. Measured
+// here, in a build without sanitizers: theirs keep freed memory on purpose.
 #include "IdentityDocument.h"
 #include "OffscreenDesktop.h"
 #include "PdftoppmReference.h"
