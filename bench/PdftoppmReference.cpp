@@ -10,22 +10,6 @@ namespace benchdoc {
 
 namespace {
 
-// Runs the tool once through the launcher built beside the benchmarks; false
-// when it could not run or failed.
-bool runOnce(const QString &tool, const QStringList &arguments, double &ms, long &peakKb)
-{
-    QProcess launcher;
-    launcher.start(QStringLiteral(TESS_TOOL_LAUNCHER), QStringList{tool} + arguments);
-    if (!launcher.waitForFinished(120000) || launcher.exitStatus() != QProcess::NormalExit || launcher.exitCode() != 0)
-        return false;
-    const QList<QByteArray> figures = launcher.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2)
-        return false;
-    ms = figures[0].toDouble();
-    peakKb = figures[1].toLong();
-    return true;
-}
-
 long statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -39,7 +23,40 @@ long statusKb(const char *field)
     return 0;
 }
 
+// What `mutool run` draws the areas with: page 1 at 300 DPI from the page
+// area's top-left corner, each area into a white picture of its own, the page
+// read once into a display list as the program reads it.
+const char kMutoolAreasScript[] = R"(var page = new Document(scriptArgs[0]).loadPage(0);
+var bounds = page.bound();
+var ctm = Concat(Translate(-bounds[0], -bounds[1]), Scale(300 / 72, 300 / 72));
+var list = page.toDisplayList();
+for (var i = 1; i + 3 < scriptArgs.length; i += 4) {
+  var x = +scriptArgs[i], y = +scriptArgs[i + 1];
+  var area = new Pixmap(DeviceRGB, [x, y, x + +scriptArgs[i + 2], y + +scriptArgs[i + 3]], false);
+  area.clear(255);
+  var device = new DrawDevice(Identity, area);
+  list.run(device, ctm);
+  device.close();
+}
+)";
+
 } // namespace
+
+// Runs the tool once through the launcher built beside the benchmarks, so
+// that its peak is its own.
+bool runProcess(const QString &tool, const QStringList &arguments, double &ms, long &peakKb)
+{
+    QProcess launcher;
+    launcher.start(QStringLiteral(TESS_TOOL_LAUNCHER), QStringList{tool} + arguments);
+    if (!launcher.waitForFinished(120000) || launcher.exitStatus() != QProcess::NormalExit || launcher.exitCode() != 0)
+        return false;
+    const QList<QByteArray> figures = launcher.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return false;
+    ms = figures[0].toDouble();
+    peakKb = figures[1].toLong();
+    return true;
+}
 
 void runTool(benchmark::State &state, const QString &program, const QStringList &arguments)
 {
@@ -52,7 +69,7 @@ void runTool(benchmark::State &state, const QString &program, const QStringList 
     for (auto _ : state) {
         double ms = 0;
         long runPeakKb = 0;
-        if (!runOnce(tool, arguments, ms, runPeakKb)) {
+        if (!runProcess(tool, arguments, ms, runPeakKb)) {
             state.SkipWithError("the tool failed");
             return;
         }
@@ -76,6 +93,22 @@ void runMutoolPage1(benchmark::State &state, const QString &pdf)
                                               QStringLiteral("1")});
 }
 
+void runMutoolAreas(benchmark::State &state, const QString &pdf, const QList<QRect> &areas)
+{
+    const QString script = pdf + QStringLiteral(".areas.js");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kMutoolAreasScript) < 0) {
+        state.SkipWithError("cannot write the mutool script");
+        return;
+    }
+    file.close();
+    QStringList arguments{QStringLiteral("run"), script, pdf};
+    for (const QRect &area : areas)
+        arguments << QString::number(area.x()) << QString::number(area.y()) << QString::number(area.width())
+                  << QString::number(area.height());
+    runTool(state, QStringLiteral("mutool"), arguments);
+}
+
 QString imageMagick()
 {
     for (const char *name : {"magick", "convert-im6.q16", "convert"})
@@ -94,6 +127,11 @@ std::vector<char *> withInterleavedRepetitions(int argc, char **argv, int repeti
     args.insert(args.end(), argv + 1, argv + argc);
     args.push_back(nullptr);
     return args;
+}
+
+double residentMegabytes()
+{
+    return double(statusKb("VmRSS:")) / 1024.0;
 }
 
 void PeakMemory::start()

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -14,15 +16,26 @@
 // run on the same file in the same run on the same machine, whole processes.
 namespace benchdoc {
 
+// Runs `program` (a path) with `arguments` once as a process of its own: how
+// long it ran and the largest resident size it reached. False when it could
+// not run or failed.
+bool runProcess(const QString &program, const QStringList &arguments, double &ms, long &peakKb);
 // Runs `program` with `arguments` once per iteration, timed by hand (the
 // benchmark takes UseManualTime); the counter "peak_MB" is the largest
 // resident size the process reached.
 void runTool(benchmark::State &state, const QString &program, const QStringList &arguments);
 void runPdftoppmPage1(benchmark::State &state, const QString &pdf);
 void runMutoolPage1(benchmark::State &state, const QString &pdf);
+// mutool drawing only `areas` of page 1 at 300 DPI (pixels of the page image),
+// each into a picture of its own, as the program's faces: a script of `mutool
+// run` written beside `pdf`. Nothing is written out.
+void runMutoolAreas(benchmark::State &state, const QString &pdf, const QList<QRect> &areas);
 // ImageMagick's command, "magick" or an older release's "convert"; empty when
 // it is not installed.
 QString imageMagick();
+
+// The resident size of this process now, in megabytes.
+double residentMegabytes();
 
 // Resident memory of this process, for a peak over a stretch of work.
 class PeakMemory

@@ -1,7 +1,9 @@
 // Opens arbitrary bytes as a PDF document, with no password and with one, and
 // when it opens renders a small part of page 1 both ways the program does:
 // straight from the document, and from the page's recording that the render
-// threads share. Nothing may crash, hang or give an image of the wrong size.
+// threads share, also with a face left out as the rest of the page is drawn.
+// Nothing may crash, hang or give an image of the wrong size.
+#include "platform/pdf/PageImage.h"
 #include "platform/pdf/PdfDocument.h"
 
 #include <QDir>
@@ -58,13 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QSize expected = (area & QRect(QPoint(0, 0), page)).size();
         const QImage straight = document.renderPage1Area(area);
         check(straight.isNull() || straight.size() == expected);
-        if (const auto recording = PageRecording::record(document.source())) {
+        if (const auto recording = PageRecording::record(document)) {
             check(recording->size() == page);
             const QImage recorded = recording->render(area);
             check(recorded.isNull() || recorded.size() == expected);
             // Which picture lies under a face decides how the faces render.
             const QRect picture = recording->largestPicture(area);
             check(picture.isNull() || picture.intersects(area));
+            // The rest of the page around a face, the face left out.
+            const QRect around = area.adjusted(-10, -10, 10, 10) & QRect(QPoint(0, 0), page);
+            QImage rest = tess::pdf::newPageImage(around.size());
+            if (!rest.isNull())
+                recording->drawInto(around, rest.bits(), rest.bytesPerLine(), {area});
         }
     }
     return 0;

@@ -132,7 +132,9 @@ private:
     void btnEmptyFrontClick();
     void btnEmptyBackClick();
     void extractSide(pdfcapture::CardSide side);
-    void emptySide(pdfcapture::CardSide side);
+    // `extractFollows`: an Extract of the side comes next and replaces the
+    // card, so the white card is not made.
+    void emptySide(pdfcapture::CardSide side, bool extractFollows = false);
     views::ImageView *cardView(pdfcapture::CardSide side) const;
     widgets::SpeedButton *adjustButton(pdfcapture::CardSide side) const;
 

@@ -128,8 +128,8 @@ bool TfrmPrintFromPDF::openSteps(const QString &fileName)
     // document also when this one did not open.
     SetupCropRects();
     if (opened) {
-        btnEmptyFrontClick();
-        btnEmptyBackClick();
+        emptySide(CardSide::Front, true);
+        emptySide(CardSide::Back, true);
         btnExtractFrontClick();
         btnExtractBackClick();
     }
@@ -148,11 +148,11 @@ void TfrmPrintFromPDF::RenderPage1()
         throw OpenError("Page 1 of the document cannot be rendered");
 
     // The operator waits for the faces: the boxes' rectangles render ahead of
-    // the rest of the page, each on a thread of its own.
+    // the rest of the page, on threads of their own, from the document as
+    // opened.
     const pdfcapture::CardRectPair boxes = cropRectsForOpen();
     m_pageRender = std::make_unique<pdf::PageRender>(
-        QP->source(), size,
-        QList<QRect>{pdfcapture::facePixels(size, boxes.front), pdfcapture::facePixels(size, boxes.back)}, this);
+        *QP, QList<QRect>{pdfcapture::facePixels(size, boxes.front), pdfcapture::facePixels(size, boxes.back)}, this);
     // Queued, so that the render is dropped only after it has finished announcing;
     // an announcement that comes after a newer open has begun is of no interest.
     connect(m_pageRender.get(), &pdf::PageRender::finished, this, [this, open = m_opensStarted] {
@@ -350,7 +350,7 @@ void TfrmPrintFromPDF::btnEmptyBackClick()
     emptySide(CardSide::Back);
 }
 
-void TfrmPrintFromPDF::emptySide(CardSide side)
+void TfrmPrintFromPDF::emptySide(CardSide side, bool extractFollows)
 {
     // A page that counts as none, also the one still rendering.
     const QSize page = m_pageRender ? m_pageRender->pageSize() : QSize();
@@ -363,7 +363,10 @@ void TfrmPrintFromPDF::emptySide(CardSide side)
         card->image().blank();
         card->image().clearAll();
         extractSide(side);
-        pdfcapture::whitenCard(card->image());
+        // An Extract that follows on a placed box clears the card before it
+        // cuts, so the white card would be made only to be dropped.
+        if (!extractFollows)
+            pdfcapture::whitenCard(card->image());
     }
     card->fit();
 }

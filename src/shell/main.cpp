@@ -1,10 +1,12 @@
 #include "platform/app/Fonts.h"
+#include "platform/app/Memory.h"
 #include "platform/dialogs/Application.h"
 #include "shell/MainForm.h"
 #include "shell/Pictures.h"
 
 int main(int argc, char *argv[])
 {
+    tess::app::setUpAllocator();
     // An error no handler catches is shown in a message box, and the program goes on.
     tess::Application application(argc, argv);
     // The name, not the display name: Qt would append a display name to every window title.

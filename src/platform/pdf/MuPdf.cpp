@@ -1,5 +1,7 @@
 #include "platform/pdf/MuPdf.h"
 
+#include "platform/pdf/MuPdfOmit.h"
+
 #include <mupdf/pdf.h>
 
 #include <atomic>
@@ -303,6 +305,11 @@ void dropList(fz_context *ctx, fz_display_list *list)
     fz_drop_display_list(ctx, list);
 }
 
+void forgetDecoded(fz_context *ctx)
+{
+    fz_empty_store(ctx);
+}
+
 namespace {
 
 // Page points to device pixels, counted from the page area's top-left corner.
@@ -329,17 +336,21 @@ bool onClone(fz_context *ctx, Work work)
     return done;
 }
 
-// Draws page 1 of `doc`, or `list` when there is one, into the pixels given.
-bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target &target, fz_cookie *cookie)
+// Draws page 1 of `doc`, or `list` when there is one, into the pixels given,
+// leaving out what lies wholly inside `omitted`.
+bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target &target,
+          std::span<const fz_irect> omitted, fz_cookie *cookie)
 {
     fz_page *page = nullptr;
     fz_pixmap *pixmap = nullptr;
     fz_device *device = nullptr;
+    fz_device *omitting = nullptr;
     int drawing = 0;
     int rendered = 0;
     fz_var(page);
     fz_var(pixmap);
     fz_var(device);
+    fz_var(omitting);
     fz_var(drawing);
     fz_var(rendered);
     fz_try(ctx)
@@ -351,18 +362,23 @@ bool draw(fz_context *ctx, fz_document *doc, fz_display_list *list, const Target
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         const fz_matrix ctm = deviceMatrix(target);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        if (!omitted.empty())
+            omitting = newOmittingDevice(ctx, device, omitted);
+        fz_device *first = omitting ? omitting : device;
         drawing = 1;
         if (list) {
-            fz_run_display_list(ctx, list, device, ctm, deviceArea(target), cookie);
+            fz_run_display_list(ctx, list, first, ctm, deviceArea(target), cookie);
         } else {
             page = fz_load_page(ctx, doc, 0);
-            fz_run_page(ctx, page, device, ctm, cookie);
+            fz_run_page(ctx, page, first, ctm, cookie);
         }
+        fz_close_device(ctx, first);
         fz_close_device(ctx, device);
         rendered = 1;
     }
     fz_always(ctx)
     {
+        fz_drop_device(ctx, omitting);
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap);
         fz_drop_page(ctx, page);
@@ -421,7 +437,34 @@ bool probePictures(fz_context *ctx, fz_display_list *list, const Target &target,
     return found != 0;
 }
 
+bool probeReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *, fz_irect),
+                void *user)
+{
+    fz_device *probe = nullptr;
+    int run = 0;
+    fz_var(probe);
+    fz_var(run);
+    fz_try(ctx)
+    {
+        probe = newReachProbe(ctx, note, user);
+        fz_run_display_list(ctx, list, probe, deviceMatrix(target), deviceArea(target), nullptr);
+        fz_close_device(ctx, probe);
+        run = 1;
+    }
+    fz_always(ctx)
+        fz_drop_device(ctx, probe);
+    fz_catch(ctx)
+        run = 0;
+    return run != 0;
+}
+
 } // namespace
+
+bool drawingReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *, fz_irect),
+                  void *user)
+{
+    return onClone(ctx, [&](fz_context *clone) { return probeReach(clone, list, target, note, user); });
+}
 
 bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4])
 {
@@ -430,12 +473,13 @@ bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target
 
 bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_cookie *cookie)
 {
-    return draw(ctx, doc, nullptr, target, cookie);
+    return draw(ctx, doc, nullptr, target, {}, cookie);
 }
 
-bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, fz_cookie *cookie)
+bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_irect> omitted,
+                     fz_cookie *cookie)
 {
-    return onClone(ctx, [&](fz_context *clone) { return draw(clone, nullptr, list, target, cookie); });
+    return onClone(ctx, [&](fz_context *clone) { return draw(clone, nullptr, list, target, omitted, cookie); });
 }
 
 } // namespace tess::pdf::mupdf

@@ -8,6 +8,7 @@
 #include <mupdf/fitz.h>
 
 #include <cstddef>
+#include <span>
 
 namespace tess::pdf::mupdf {
 
@@ -61,12 +62,22 @@ bool renderPage1(fz_context *ctx, fz_document *doc, const Target &target, fz_coo
 // each with a clone of `ctx`; null when it cannot be read or was stopped.
 fz_display_list *recordPage1(fz_context *ctx, fz_document *doc, fz_cookie *cookie);
 void dropList(fz_context *ctx, fz_display_list *list);
+// Lets go of the pictures the context's renders decoded and kept for the next
+// render, and whatever else its store holds that nothing uses.
+void forgetDecoded(fz_context *ctx);
 // The device rectangle of the picture of the recording that covers the
 // largest part of the target's pixels; false when none covers any. On any
 // thread, as renderRecording.
 bool largestPicture(fz_context *ctx, fz_display_list *list, const Target &target, float picture[4]);
 // As renderPage1, from the recording, on any thread: `ctx` is the context the
-// recording was made with, which is cloned for the calling thread.
-bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, fz_cookie *cookie);
+// recording was made with, which is cloned for the calling thread. Drawings
+// whose reach lies inside `omitted` (device pixels drawn apart) are left out.
+bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &target, std::span<const fz_irect> omitted,
+                     fz_cookie *cookie);
+// Calls `note` with the reach of every drawing of the recording within the
+// target's area, the device pixels it may touch (MuPdfOmit.h); false when the
+// recording cannot be run. On any thread, as renderRecording.
+bool drawingReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *user, fz_irect reach),
+                  void *user);
 
 } // namespace tess::pdf::mupdf

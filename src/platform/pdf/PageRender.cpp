@@ -2,9 +2,10 @@
 
 #include "platform/pdf/PageImage.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace tess::pdf {
 
@@ -31,9 +32,16 @@ QList<QRect> bandsOf(const QRect &area)
     return bands;
 }
 
-// What each area's bands draw: its bands, or, for the first of the areas that
-// lie mostly on one picture, all of those areas in one piece.
-QList<QList<QRect>> plan(const PageRecording &page, const QList<QRect> &areas)
+// What the areas' renders draw: per area its bands, or, for the first of the
+// areas that lie mostly on one picture, all of those areas in one piece, which
+// the others are then cut from.
+struct AreaPlan
+{
+    QList<QList<QRect>> draws;
+    QList<qsizetype> drawnWith; ///< per area, the area whose draws hold it
+};
+
+AreaPlan planAreas(const PageRecording &page, const QList<QRect> &areas)
 {
     QList<QRect> pictures;
     for (const QRect &area : areas) {
@@ -42,10 +50,11 @@ QList<QList<QRect>> plan(const PageRecording &page, const QList<QRect> &areas)
         const bool bound = qint64(covered.width()) * covered.height() >= kPictureBound * area.width() * area.height();
         pictures.append(bound ? picture : QRect());
     }
-    QList<QList<QRect>> draws;
+    AreaPlan plan;
     for (qsizetype i = 0; i < areas.size(); ++i) {
         if (pictures[i].isNull()) {
-            draws.append(bandsOf(areas[i]));
+            plan.draws.append(bandsOf(areas[i]));
+            plan.drawnWith.append(i);
             continue;
         }
         QRect together;
@@ -53,10 +62,112 @@ QList<QList<QRect>> plan(const PageRecording &page, const QList<QRect> &areas)
             if (pictures[j] == pictures[i])
                 together |= areas[j];
         }
-        const bool first = pictures.indexOf(pictures[i]) == i;
-        draws.append(first ? QList<QRect>{together} : QList<QRect>());
+        const qsizetype first = pictures.indexOf(pictures[i]);
+        plan.draws.append(first == i ? QList<QRect>{together} : QList<QRect>());
+        plan.drawnWith.append(first);
     }
-    return draws;
+    return plan;
+}
+
+// The rest of the page renders in at most this many bands across, each in at
+// most this many cells side by side, on as many threads besides the areas';
+// where drawings reach across every place a cut could go, in fewer.
+constexpr int kRestBands = 4;
+constexpr int kRestColumns = 2;
+// A cut leaves at least this many pixels on either side: a thin sliver costs a
+// thread and saves nothing.
+constexpr int kThinnestCell = 64;
+
+// A drawing's reach along one side, [start, end), and its weight per position.
+struct Span
+{
+    int start;
+    int end;
+    qint64 weight;
+};
+
+// At most `pieces` - 1 cuts of [from, to), each at a position that no span
+// crosses, where the weight before it comes nearest an even share.
+QList<int> evenCuts(int from, int to, const QList<Span> &spans, int pieces)
+{
+    const int n = to - from;
+    if (n < 2 * kThinnestCell || pieces <= 1)
+        return {};
+    std::vector<int> crossing(size_t(n) + 1, 0);  ///< spans crossing each position, as differences
+    std::vector<qint64> weight(size_t(n) + 1, 0); ///< weight per row, as differences
+    for (const Span &span : spans) {
+        const int start = std::clamp(span.start, from, to) - from;
+        const int end = std::clamp(span.end, from, to) - from;
+        if (end <= start)
+            continue;
+        crossing[size_t(start) + 1] += 1;
+        crossing[size_t(end)] -= 1;
+        weight[size_t(start)] += span.weight;
+        weight[size_t(end)] -= span.weight;
+    }
+    std::vector<qint64> before(size_t(n) + 1, 0);
+    std::vector<bool> open(size_t(n) + 1, false);
+    qint64 row = 0;
+    int crossed = 0;
+    for (int p = 0; p <= n; ++p) {
+        crossed += crossing[size_t(p)];
+        open[size_t(p)] = crossed == 0;
+        if (p < n) {
+            row += weight[size_t(p)];
+            before[size_t(p) + 1] = before[size_t(p)] + row;
+        }
+    }
+    QList<int> cuts;
+    int last = 0;
+    for (int k = 1; k < pieces; ++k) {
+        const qint64 share = before[size_t(n)] * k / pieces;
+        int best = -1;
+        for (int p = last + kThinnestCell; p <= n - kThinnestCell; ++p) {
+            if (!open[size_t(p)])
+                continue;
+            if (best < 0 || std::abs(before[size_t(p)] - share) < std::abs(before[size_t(best)] - share))
+                best = p;
+            else if (before[size_t(p)] > share)
+                break;
+        }
+        if (best < 0)
+            break;
+        // A part with nothing to draw on one side gains nothing.
+        if (before[size_t(best)] == before[size_t(last)] || before[size_t(best)] == before[size_t(n)])
+            continue;
+        cuts.append(from + best);
+        last = best;
+    }
+    return cuts;
+}
+
+// `page` in cells that no reach crosses, so that each cell drawn alone shows
+// its drawings as the page drawn in one piece does: bands across, each band in
+// cells side by side.
+QList<QRect> cellsOf(const QRect &page, const QList<QRect> &reach)
+{
+    QList<Span> rows;
+    for (const QRect &r : reach)
+        rows.append({r.top(), r.bottom() + 1, r.width()});
+    QList<int> ys = evenCuts(page.top(), page.bottom() + 1, rows, kRestBands);
+    ys.prepend(page.top());
+    ys.append(page.bottom() + 1);
+    QList<QRect> cells;
+    for (qsizetype band = 0; band + 1 < ys.size(); ++band) {
+        const int top = ys[band];
+        const int bottom = ys[band + 1];
+        QList<Span> columns;
+        for (const QRect &r : reach) {
+            if (r.top() < bottom && r.bottom() + 1 > top)
+                columns.append({r.left(), r.right() + 1, std::min(r.bottom() + 1, bottom) - std::max(r.top(), top)});
+        }
+        QList<int> xs = evenCuts(page.left(), page.right() + 1, columns, kRestColumns);
+        xs.prepend(page.left());
+        xs.append(page.right() + 1);
+        for (qsizetype column = 0; column + 1 < xs.size(); ++column)
+            cells.append(QRect(xs[column], top, xs[column + 1] - xs[column], bottom - top));
+    }
+    return cells;
 }
 
 // Both are 24-bit images of the page's format; the pixels `part` of `from`
@@ -71,88 +182,131 @@ void paste(QImage &into, const QImage &from, const QRect &part, const QPoint &at
 
 } // namespace
 
-// One render on a pool thread, from the reading. The thread sets `drawn` and
-// `image` before the future finishes; the owner reads them only after.
-struct PageRender::Render
+PageRender::PageRender(const PdfDocument &document, const QList<QRect> &areas, QObject *parent)
+    : PageRender(PageRecording::record(document), document.page1Size(), areas, parent)
 {
-    int area = -1; ///< index into m_areas; -1: the whole page
-    int band = 0;
-    QRect drawn;
-    RenderStop stop;
-    QImage image;
-    QFuture<void> future;
-};
+}
 
 PageRender::PageRender(const PdfSource &source, const QSize &pageSize, const QList<QRect> &areas, QObject *parent)
+    : PageRender(PageRecording::record(source), pageSize, areas, parent)
+{
+}
+
+PageRender::PageRender(std::shared_ptr<const PageRecording> recording, const QSize &pageSize,
+                       const QList<QRect> &areas, QObject *parent)
     : QObject(parent)
     , m_pageSize(pageSize)
+    , m_recording(std::move(recording))
 {
     for (const QRect &wanted : areas) {
         const QRect rect = wanted & QRect(QPoint(0, 0), pageSize);
         if (!rect.isEmpty() && !m_areas.contains(rect))
             m_areas.append(rect);
     }
-    m_reading = QtConcurrent::run([source, areas = m_areas, stop = &m_readStop] {
-        Reading reading{PageRecording::record(source, stop), {}};
-        if (reading.page)
-            reading.draws = plan(*reading.page, areas);
-        return reading;
-    });
-    for (int area = 0; area < m_areas.size(); ++area) {
-        for (int band = 0; band < kBandsPerArea; ++band) {
-            m_tiles.push_back(std::make_unique<Render>());
-            m_tiles.back()->area = area;
-            m_tiles.back()->band = band;
-            start(*m_tiles.back(), {});
+    m_canvasOf.fill(-1, m_areas.size());
+    m_cuts.resize(m_areas.size());
+    if (m_recording && m_recording->size() == pageSize)
+        plan();
+
+    m_running = int(m_renders.size());
+    if (m_renders.empty())
+        QMetaObject::invokeMethod(this, &PageRender::finished, Qt::QueuedConnection);
+    m_threads.reserve(m_renders.size());
+    for (const Render &render : m_renders) {
+        try {
+            m_threads.emplace_back([this, &render] { run(render); });
+        } catch (const std::system_error &) {
+            // No thread to be had: this one renders it.
+            run(render);
         }
     }
-    // The rest of the page once the areas are done, so that it does not take
-    // the processor from them.
-    m_page = std::make_unique<Render>();
-    QList<QFuture<void>> tilesDone;
-    for (const std::unique_ptr<Render> &tile : m_tiles)
-        tilesDone.append(tile->future);
-    start(*m_page, tilesDone);
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &PageRender::finished);
-    m_watcher.setFuture(m_page->future);
 }
 
 PageRender::~PageRender()
 {
-    m_watcher.disconnect(this);
-    m_readStop.stop();
-    m_page->stop.stop();
-    for (const std::unique_ptr<Render> &tile : m_tiles)
-        tile->stop.stop();
-    m_page->future.waitForFinished();
-    for (const std::unique_ptr<Render> &tile : m_tiles)
-        tile->future.waitForFinished();
-    m_reading.waitForFinished();
+    for (const Render &render : m_renders)
+        render.stop->stop();
+    m_threads.clear(); // joins them
 }
 
-void PageRender::start(Render &job, const QList<QFuture<void>> &after)
+void PageRender::plan()
 {
-    // Waiting on the pool for work not yet begun runs that work there and then,
-    // so a full pool cannot lock itself up.
-    job.future = QtConcurrent::run([reading = m_reading, after, &job] {
-        for (QFuture<void> before : after)
-            before.waitForFinished();
-        const Reading read = reading.result();
-        if (!read.page || job.stop.stopped())
-            return;
-        if (job.area < 0)
-            job.drawn = QRect(QPoint(0, 0), read.page->size());
-        else if (const QList<QRect> &draws = read.draws[job.area]; job.band < draws.size())
-            job.drawn = draws[job.band];
-        if (!job.drawn.isEmpty())
-            job.image = read.page->render(job.drawn, &job.stop);
-    });
+    const AreaPlan areas = planAreas(*m_recording, m_areas);
+    for (qsizetype i = 0; i < m_areas.size(); ++i) {
+        if (areas.draws[i].isEmpty())
+            continue;
+        QRect rect;
+        for (const QRect &draw : areas.draws[i])
+            rect |= draw;
+        m_canvasOf[i] = qsizetype(m_canvases.size());
+        addCanvas(rect, areas.draws[i]);
+    }
+    for (qsizetype i = 0; i < m_areas.size(); ++i)
+        m_canvasOf[i] = m_canvasOf[areas.drawnWith[i]];
+
+    // The rest of the page in cells that no drawing reaches across, so that
+    // away from the areas it is the page as drawn whole; what lies wholly
+    // inside the areas is theirs and is left out.
+    QList<QRect> omitted;
+    for (const Canvas &canvas : m_canvases)
+        omitted.append(canvas.rect);
+    QList<QRect> reach;
+    for (const QRect &drawing : m_recording->drawingReach()) {
+        const auto inside = [&drawing](const QRect &area) { return area.contains(drawing); };
+        if (std::none_of(omitted.begin(), omitted.end(), inside))
+            reach.append(drawing);
+    }
+    const QRect page(QPoint(0, 0), m_pageSize);
+    const size_t firstCell = m_renders.size();
+    addCanvas(page, cellsOf(page, reach));
+    for (size_t cell = firstCell; cell < m_renders.size(); ++cell)
+        m_renders[cell].omitted = omitted;
 }
 
-PageRender::Render &PageRender::done(Render &render)
+void PageRender::addCanvas(const QRect &rect, const QList<QRect> &draws)
 {
-    render.future.waitForFinished();
-    return render;
+    Canvas canvas;
+    canvas.rect = rect;
+    canvas.image = newPageImage(rect.size());
+    if (canvas.image.isNull()) {
+        canvas.failed = true;
+    } else {
+        // Taken here, once: the renders write through it without touching the image.
+        canvas.pixels = canvas.image.bits();
+        canvas.stride = canvas.image.bytesPerLine();
+        canvas.renders = int(draws.size());
+        for (const QRect &draw : draws) {
+            Render render;
+            render.canvas = m_canvases.size();
+            render.drawn = draw;
+            m_renders.push_back(std::move(render));
+        }
+    }
+    m_canvases.push_back(std::move(canvas));
+}
+
+void PageRender::run(const Render &render)
+{
+    Canvas &canvas = m_canvases[render.canvas];
+    const QPoint at = render.drawn.topLeft() - canvas.rect.topLeft();
+    uchar *pixels = canvas.pixels + qsizetype(at.y()) * canvas.stride + qsizetype(at.x()) * 3;
+    const bool drawn = m_recording->drawInto(render.drawn, pixels, canvas.stride, render.omitted, render.stop.get());
+
+    const std::lock_guard lock(m_mutex);
+    ++canvas.drawn;
+    canvas.failed = canvas.failed || !drawn;
+    // Announced while the lock is held: the object cannot go before.
+    if (--m_running == 0)
+        QMetaObject::invokeMethod(this, &PageRender::finished, Qt::QueuedConnection);
+    m_drawn.notify_all();
+}
+
+bool PageRender::ready(size_t index)
+{
+    Canvas &canvas = m_canvases[index];
+    std::unique_lock lock(m_mutex);
+    m_drawn.wait(lock, [&canvas] { return canvas.drawn == canvas.renders; });
+    return !canvas.failed;
 }
 
 QImage PageRender::cut(const QRect &rect)
@@ -160,51 +314,53 @@ QImage PageRender::cut(const QRect &rect)
     const QRect wanted = rect & QRect(QPoint(0, 0), m_pageSize);
     if (wanted.isEmpty())
         return QImage();
-    // The area's own bands, or the piece it shares with others, cover it;
-    // whatever they cannot give is asked of the complete page.
-    if (m_areas.contains(wanted))
-        if (const QImage area = fromBands(wanted); !area.isNull())
-            return area;
+    if (const qsizetype area = m_areas.indexOf(wanted); area >= 0) {
+        // Cut once: Empty and Extract share the picture.
+        if (m_cuts[area].isNull())
+            m_cuts[area] = assemble(area);
+        return m_cuts[area];
+    }
     const QImage whole = page();
     return whole.isNull() ? QImage() : whole.copy(wanted);
 }
 
-QImage PageRender::fromBands(const QRect &wanted)
+QImage PageRender::assemble(qsizetype index)
 {
-    QImage area;
-    for (const std::unique_ptr<Render> &tile : m_tiles) {
-        const Render &band = done(*tile);
-        const QRect overlap = band.drawn & wanted;
+    const QRect wanted = m_areas[index];
+    if (m_canvasOf[index] < 0 || !ready(size_t(m_canvasOf[index])))
+        return QImage();
+    const size_t own = size_t(m_canvasOf[index]);
+    const Canvas &canvas = m_canvases[own];
+    QImage area = canvas.rect == wanted ? canvas.image : canvas.image.copy(wanted.translated(-canvas.rect.topLeft()));
+    // Later areas lie over it, as on the page.
+    for (size_t later = own + 1; !area.isNull() && later + 1 < m_canvases.size(); ++later) {
+        const Canvas &over = m_canvases[later];
+        const QRect overlap = over.rect & wanted;
         if (overlap.isEmpty())
             continue;
-        if (band.image.isNull())
+        if (!ready(later))
             return QImage();
-        if (band.drawn == wanted && area.isNull()) {
-            area = band.image;
-            continue;
-        }
-        if (area.isNull())
-            area = newPageImage(wanted.size());
-        if (area.isNull())
-            return QImage();
-        paste(area, band.image, overlap.translated(-band.drawn.topLeft()), overlap.topLeft() - wanted.topLeft());
+        paste(area, over.image, overlap.translated(-over.rect.topLeft()), overlap.topLeft() - wanted.topLeft());
     }
     return area;
 }
 
 QImage PageRender::page()
 {
+    if (m_canvases.empty())
+        return QImage();
+    Canvas &page = m_canvases.back();
     if (!m_pageComplete) {
-        done(*m_page);
-        if (!m_page->image.isNull()) {
-            for (const std::unique_ptr<Render> &tile : m_tiles) {
-                if (const Render &band = done(*tile); !band.image.isNull())
-                    paste(m_page->image, band.image, band.image.rect(), band.drawn.topLeft());
-            }
-        }
         m_pageComplete = true;
+        bool whole = true;
+        for (size_t i = 0; i < m_canvases.size(); ++i)
+            whole = ready(i) && whole;
+        if (!whole)
+            page.image = QImage();
+        for (size_t i = 0; whole && i + 1 < m_canvases.size(); ++i)
+            paste(page.image, m_canvases[i].image, m_canvases[i].image.rect(), m_canvases[i].rect.topLeft());
     }
-    return m_page->image;
+    return page.image;
 }
 
 } // namespace tess::pdf

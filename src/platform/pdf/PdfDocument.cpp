@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace tess::pdf {
 
@@ -114,6 +115,7 @@ struct Access
     using Document = PdfDocument::Impl;
     static fz_cookie *cookie(RenderStop *stop) { return stop ? &stop->m_cookie->cookie : nullptr; }
     static const Document &impl(const PdfDocument &document) { return *document.d; }
+    static std::shared_ptr<const Document> share(const PdfDocument &document) { return document.d; }
 };
 
 OpenResult PdfDocument::Impl::open(const QByteArray &contents, const QList<QByteArray> &passwords)
@@ -152,7 +154,7 @@ OpenResult PdfDocument::Impl::open(const QByteArray &contents, const QList<QByte
 }
 
 PdfDocument::PdfDocument()
-    : d(std::make_unique<Impl>())
+    : d(std::make_shared<Impl>())
 {
 }
 
@@ -160,7 +162,8 @@ PdfDocument::~PdfDocument() = default;
 
 OpenResult PdfDocument::open(const QString &path, const QString &password)
 {
-    d->close();
+    // A new one: a recording may still hold the document opened before.
+    d = std::make_shared<Impl>();
     return d->open(readFile(path), passwordForms(password));
 }
 
@@ -168,6 +171,7 @@ OpenResult PdfDocument::open(const PdfSource &source)
 {
     // Copied first: `source` may be this object's own.
     const PdfSource copy = source;
+    d = std::make_shared<Impl>();
     return d->open(copy.m_contents, {copy.m_password});
 }
 
@@ -238,11 +242,15 @@ struct PageRecording::Impl
 {
     ~Impl()
     {
-        if (list)
-            mupdf::dropList(Access::impl(document).ctx, list);
+        if (!list)
+            return;
+        mupdf::dropList(document->ctx, list);
+        // The pictures decoded for the renders would stay with the document
+        // for as long as it is open.
+        mupdf::forgetDecoded(document->ctx);
     }
 
-    PdfDocument document;
+    std::shared_ptr<const Access::Document> document;
     fz_display_list *list = nullptr;
 };
 
@@ -253,11 +261,12 @@ PageRecording::PageRecording()
 
 PageRecording::~PageRecording() = default;
 
-std::shared_ptr<const PageRecording> PageRecording::record(const PdfSource &source, RenderStop *stop)
+std::shared_ptr<const PageRecording> PageRecording::record(const PdfDocument &document, RenderStop *stop)
 {
     std::shared_ptr<PageRecording> recording(new PageRecording);
-    const Access::Document &doc = Access::impl(recording->d->document);
-    if (recording->d->document.open(source) != OpenResult::Opened || recording->size().isEmpty())
+    recording->d->document = Access::share(document);
+    const Access::Document &doc = *recording->d->document;
+    if (!doc.doc || recording->size().isEmpty())
         return nullptr;
     recording->d->list = mupdf::recordPage1(doc.ctx, doc.doc, Access::cookie(stop));
     if (!recording->d->list || (stop && stop->stopped()))
@@ -265,22 +274,77 @@ std::shared_ptr<const PageRecording> PageRecording::record(const PdfSource &sour
     return recording;
 }
 
+std::shared_ptr<const PageRecording> PageRecording::record(const PdfSource &source, RenderStop *stop)
+{
+    PdfDocument document;
+    if (document.open(source) != OpenResult::Opened)
+        return nullptr;
+    return record(document, stop);
+}
+
 QSize PageRecording::size() const
 {
-    return d->document.page1Size();
+    return pageSizeOf(*d->document);
 }
 
 QImage PageRecording::render(const QRect &area, RenderStop *stop) const
 {
-    const Access::Document &doc = Access::impl(d->document);
+    const Access::Document &doc = *d->document;
     return renderArea(doc, area, stop, [&doc, this](const mupdf::Target &target, fz_cookie *cookie) {
-        return mupdf::renderRecording(doc.ctx, d->list, target, cookie);
+        return mupdf::renderRecording(doc.ctx, d->list, target, {}, cookie);
     });
+}
+
+bool PageRecording::drawInto(const QRect &area, uchar *pixels, qsizetype stride, const QList<QRect> &omitted,
+                             RenderStop *stop) const
+{
+    if (area.isEmpty() || !QRect(QPoint(0, 0), size()).contains(area) || (stop && stop->stopped()))
+        return false;
+    // Page pixels are the device's pixels.
+    std::vector<fz_irect> apart;
+    apart.reserve(size_t(omitted.size()));
+    for (const QRect &rect : omitted)
+        apart.push_back(fz_make_irect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
+    const Access::Document &doc = *d->document;
+    const mupdf::Target target{doc.bounds, kPixelsPerPoint, area.x(), area.y(), area.width(), area.height(),
+                               pixels, stride};
+    return mupdf::renderRecording(doc.ctx, d->list, target, apart, Access::cookie(stop)) && !(stop && stop->stopped());
+}
+
+QList<QRect> PageRecording::drawingReach() const
+{
+    struct Reaches
+    {
+        QRect page;
+        QList<QRect> rects;
+        bool complete = true;
+    } reaches;
+    reaches.page = QRect(QPoint(0, 0), size());
+    // The library calls this: it must not throw.
+    const auto note = [](void *user, fz_irect reach) {
+        auto *found = static_cast<Reaches *>(user);
+        const QRect rect = fz_is_infinite_irect(reach)
+                               ? found->page
+                               : QRect(QPoint(reach.x0, reach.y0), QPoint(reach.x1 - 1, reach.y1 - 1)) & found->page;
+        if (rect.isEmpty())
+            return;
+        try {
+            found->rects.append(rect);
+        } catch (...) {
+            found->complete = false;
+        }
+    };
+    const Access::Document &doc = *d->document;
+    const mupdf::Target target{doc.bounds, kPixelsPerPoint, 0, 0, reaches.page.width(), reaches.page.height(),
+                               nullptr, 0};
+    if (!mupdf::drawingReach(doc.ctx, d->list, target, note, &reaches) || !reaches.complete)
+        return {reaches.page};
+    return reaches.rects;
 }
 
 QRect PageRecording::largestPicture(const QRect &area) const
 {
-    const Access::Document &doc = Access::impl(d->document);
+    const Access::Document &doc = *d->document;
     const QRect pixels = area & QRect(QPoint(0, 0), size());
     if (pixels.isEmpty())
         return QRect();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -56,7 +57,7 @@ private:
 // One PDF document, opened from a file and rendered at 300 DPI. The one place
 // that knows the PDF library (MuPDF): nothing of it shows through this class.
 // An object is used by one thread at a time; threads that render the same
-// document at once each open their own object from its source().
+// document at once render a PageRecording of it.
 class PdfDocument
 {
 public:
@@ -95,7 +96,9 @@ public:
 private:
     friend struct Access;
     struct Impl;
-    std::unique_ptr<Impl> d;
+    // Shared with the recordings made of the document, which outlive its
+    // being closed or another document opened here.
+    std::shared_ptr<Impl> d;
 };
 
 // Page 1 of a document read once, kept as a recording that several threads may
@@ -103,9 +106,15 @@ private:
 class PageRecording
 {
 public:
-    // Opens the document `source` opens and reads its page 1; null when it
-    // does not open, the page cannot be read, or `stop` stopped the reading.
+    // Reads page 1 of `document`, which is open, on the calling thread, the
+    // thread `document` is used by. The recording shares what the document
+    // read of the file and holds it, also after `document` closes or goes.
+    // Null when no document is open, the page cannot be read, or `stop`
+    // stopped the reading.
+    static std::shared_ptr<const PageRecording> record(const PdfDocument &document, RenderStop *stop = nullptr);
+    // The same of the document `source` opens, opened for the recording alone.
     static std::shared_ptr<const PageRecording> record(const PdfSource &source, RenderStop *stop = nullptr);
+    // Lets go of the pictures its renders decoded along with the recording.
     ~PageRecording();
     PageRecording(const PageRecording &) = delete;
     PageRecording &operator=(const PageRecording &) = delete;
@@ -114,6 +123,22 @@ public:
     QSize size() const;
     // As PdfDocument::renderPage1Area(), from any thread, any number at once.
     QImage render(const QRect &area, RenderStop *stop = nullptr) const;
+    // Draws the page pixels `area`, which lies inside the page, into
+    // `pixels`: the area's top-left pixel, in 24-bit rows `stride` bytes apart
+    // as newPageImage() gives them. From any thread, any number at once, also
+    // into one picture where their areas do not overlap. Drawings that lie
+    // wholly inside `omitted` (page pixels drawn apart) are left out, so that
+    // the pixels there are not the page's. False when the render failed or
+    // `stop` stopped it.
+    bool drawInto(const QRect &area, uchar *pixels, qsizetype stride, const QList<QRect> &omitted = {},
+                  RenderStop *stop = nullptr) const;
+    // The page pixels each drawing of the page may touch (its fills, strokes,
+    // text, shadings and pictures, as far as their clips let them, and the
+    // groups and masks they are composed in): an area drawn alone that holds
+    // a drawing's reach whole shows that drawing as the whole page does. What
+    // a pattern repeats, or a page that cannot be run, reaches the whole page.
+    // From any thread.
+    QList<QRect> drawingReach() const;
     // The page pixels of the picture that covers the largest part of `area`
     // (clipped to the page), whole, or null when no picture lies there. Where
     // it covers most of the area, rendering the area is decoding that picture.

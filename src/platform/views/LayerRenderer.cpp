@@ -1,57 +1,13 @@
 #include "platform/views/LayerRenderer.h"
 
+#include "platform/views/Halving.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tess::views {
 
 namespace {
-
-// Averages each 2 x 2 block of 32-bit pixels into one; an odd last row or
-// column is averaged with itself.
-QImage halved32(const QImage &src)
-{
-    const int w = src.width();
-    const int h = src.height();
-    QImage out((w + 1) / 2, (h + 1) / 2, src.format());
-    for (int y = 0; y < out.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(src.constScanLine(2 * y));
-        const auto *b = reinterpret_cast<const QRgb *>(src.constScanLine(std::min(2 * y + 1, h - 1)));
-        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const int x0 = 2 * x;
-            const int x1 = std::min(x0 + 1, w - 1);
-            // Per channel, two channels at a time: 0x00ff00ff masks keep the sums apart.
-            const quint64 rb = quint64(a[x0] & 0xff00ff) + (a[x1] & 0xff00ff) + (b[x0] & 0xff00ff) + (b[x1] & 0xff00ff);
-            const quint64 ag = quint64((a[x0] >> 8) & 0xff00ff) + ((a[x1] >> 8) & 0xff00ff) + ((b[x0] >> 8) & 0xff00ff) +
-                               ((b[x1] >> 8) & 0xff00ff);
-            o[x] = QRgb((((rb + 0x20002) >> 2) & 0xff00ff) | ((((ag + 0x20002) >> 2) & 0xff00ff) << 8));
-        }
-    }
-    return out;
-}
-
-// The same straight from 24-bit RGB, which spares converting the whole page first.
-QImage halved888(const QImage &src)
-{
-    const int w = src.width();
-    const int h = src.height();
-    QImage out((w + 1) / 2, (h + 1) / 2, QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        const uchar *a = src.constScanLine(2 * y);
-        const uchar *b = src.constScanLine(std::min(2 * y + 1, h - 1));
-        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const int p0 = 6 * x;
-            const int p1 = 3 * std::min(2 * x + 1, w - 1);
-            int rgb[3];
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = (a[p0 + c] + a[p1 + c] + b[p0 + c] + b[p1 + c] + 2) >> 2;
-            o[x] = qRgb(rgb[0], rgb[1], rgb[2]);
-        }
-    }
-    return out;
-}
 
 constexpr int kAlignment = 64; ///< bitmap pixels; halving at most six times averages the same blocks
 
@@ -113,12 +69,7 @@ bool LayerRenderer::drawnShrunk(QSize bitmapSize, const QRectF &target)
 
 QImage LayerRenderer::halved(const QImage &bitmap)
 {
-    if (bitmap.format() == QImage::Format_RGB888)
-        return halved888(bitmap);
-    if (bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32_Premultiplied)
-        return halved32(bitmap);
-    return halved32(bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                    : QImage::Format_RGB32));
+    return halvedBitmap(bitmap);
 }
 
 void LayerRenderer::paint(QPainter &painter, const imaging::LayeredImage &image, const ViewGeometry &geometry,

@@ -1,5 +1,6 @@
 // Page 1 with the card faces first: the faces must be the page's own pixels at
 // their rectangles, on every kind of page, whatever order the threads finish in.
+#include "platform/pdf/PageImage.h"
 #include "platform/pdf/PageRender.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -84,6 +85,51 @@ bool writeRichPage(const QString &path, Pictures pictures, bool landscape = fals
     return p.end();
 }
 
+// An identity document's page laid out in parts apart from each other, so
+// that the rest of the page renders in parts side by side and one above the
+// other: lines of text above, two cards side by side with their security lines
+// clipped to them, pictures and a gradient, a dashed cut line, text below.
+bool writeSeparatedPage(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    for (int i = 0; i < 24; ++i)
+        p.drawText(QPointF(150.3, 300.7 + 60.2 * i), QStringLiteral("%1. This document is a valid proof of identity.").arg(i));
+    p.setPen(QPen(Qt::black, 2.2, Qt::DashLine));
+    p.drawLine(QPointF(100.5, 1850.5), QPointF(2380.5, 1850.5));
+    for (const QRectF card : {QRectF(150, 2000, 1011, 638), QRectF(1318, 2000, 1011, 638)}) {
+        p.setPen(QPen(Qt::black, 3.3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card, 36, 36);
+        p.save();
+        p.setClipRect(card);
+        p.setPen(QPen(QColor(120, 170, 140, 160), 1.2));
+        for (int k = 0; k < 30; ++k) {
+            QPainterPath wave;
+            for (int i = 0; i <= 120; ++i) {
+                const double x = card.left() + card.width() * i / 120.0;
+                const double y = card.top() + 22 * k + 20 * std::sin(i / 5.0 + k);
+                i == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+            }
+            p.drawPath(wave);
+        }
+        p.restore();
+        QLinearGradient band(card.topLeft(), card.topRight());
+        band.setColorAt(0, QColor(255, 153, 51));
+        band.setColorAt(1, QColor(19, 136, 8));
+        p.fillRect(QRectF(card.left() + 3.5, card.top() + 20.5, card.width() - 7, 110), band);
+        p.drawImage(QRectF(card.left() + 40.5, card.top() + 160.25, 300.5, 375.5), photo(300, 375));
+    }
+    p.setPen(Qt::black);
+    p.drawText(QPointF(600.5, 3300.5), QStringLiteral("Printed copies are valid when cut along the card outlines."));
+    return p.end();
+}
+
 // The whole page one 300-ppi picture, as a scanner gives it.
 bool writeScan(const QString &path)
 {
@@ -96,12 +142,90 @@ bool writeScan(const QString &path)
     return p.end();
 }
 
+// One drawing of each kind a page holds, alone on a page but for a witness far
+// from it, and the rectangle that is drawn apart around it, in page pixels.
+enum class Drawing {
+    Fill,
+    Stroke,
+    Text,
+    Picture,
+    Gradient,
+    ClippedInside,
+    ClippedAtTheEdge,
+    CrossingTheEdge,
+    ReachingOnePixelPast
+};
+
+constexpr QRect kDrawing(1000, 1200, 400, 300);
+constexpr QRect kApart(970, 1170, 460, 360);
+
+bool writeDrawing(const QString &path, Drawing drawing)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter p(&writer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(200.5, 300.5, 500, 200), QColor(20, 120, 60));
+    const QRectF at(kDrawing);
+    switch (drawing) {
+    case Drawing::Fill:
+        p.fillRect(at.adjusted(0.4, 0.4, -0.4, -0.4), QColor(200, 30, 30));
+        break;
+    case Drawing::Stroke:
+        p.setPen(QPen(QColor(30, 30, 200), 5.5));
+        p.drawEllipse(at.adjusted(10.3, 10.3, -10.3, -10.3));
+        break;
+    case Drawing::Text:
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        p.drawText(at, Qt::AlignCenter, QStringLiteral("Priya Raman"));
+        break;
+    case Drawing::Picture:
+        p.drawImage(at, photo(200, 150));
+        break;
+    case Drawing::Gradient: {
+        QLinearGradient band(at.topLeft(), at.topRight());
+        band.setColorAt(0, QColor(255, 153, 51));
+        band.setColorAt(1, QColor(19, 136, 8));
+        p.fillRect(at, band);
+        break;
+    }
+    case Drawing::ClippedInside:
+        // The shape reaches far past the rectangle; its clip does not.
+        p.setClipRect(at);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 0, 80));
+        p.drawEllipse(at.adjusted(-300, -300, 300, 300));
+        break;
+    case Drawing::ClippedAtTheEdge:
+        // As a card's security lines, clipped to the card the face box cuts:
+        // the clip's edge, snapped to the rasterizer's subsamples, lets a
+        // sliver into the pixels beyond.
+        p.setClipRect(QRectF(kApart));
+        p.setPen(QPen(QColor(120, 170, 140), 3.2));
+        for (int k = 0; k < 12; ++k)
+            p.drawLine(QPointF(kApart.left() - 40.5, kApart.top() + 30.5 * k), QPointF(kApart.right() + 40.5, kApart.top() + 30.5 * k + 60));
+        break;
+    case Drawing::CrossingTheEdge:
+        p.fillRect(QRectF(at.left(), at.top(), at.width() + 100.5, 100.5), QColor(30, 60, 200));
+        break;
+    case Drawing::ReachingOnePixelPast:
+        // Its left edge covers a third of the pixel just outside.
+        p.fillRect(QRectF(kApart.left() - 0.3, at.top(), 100, 100), QColor(30, 60, 200));
+        break;
+    }
+    return p.end();
+}
+
 QString pathIn(const QTemporaryDir &dir, const char *name)
 {
     return dir.filePath(QLatin1String(name));
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Drawing)
 
 class TestPageRender : public QObject
 {
@@ -110,6 +234,13 @@ private Q_SLOTS:
     void initTestCase();
     void areasAreThePagesOwnPixels_data();
     void areasAreThePagesOwnPixels();
+    void fromTheOpenDocument_data();
+    void fromTheOpenDocument();
+    void restInParts_data();
+    void restInParts();
+    void anAreaIsCutOnce();
+    void omittedDrawings_data();
+    void omittedDrawings();
     void otherRectanglesComeFromTheCompletePage();
     void finishedIsAnnounced();
     void droppedWhileRendering();
@@ -118,6 +249,10 @@ private Q_SLOTS:
     void largestPicture();
 
 private:
+    // The areas of `render` are the page's own pixels, and away from them the
+    // page is `whole`, the page rendered in one piece.
+    void verifyPage(PageRender &render, const QImage &whole, const QList<QRect> &areas);
+
     QTemporaryDir m_dir;
     bool m_haveQpdf = false;
 };
@@ -129,6 +264,7 @@ void TestPageRender::initTestCase()
     QVERIFY(writeRichPage(pathIn(m_dir, "lossless.pdf"), Pictures::Lossless));
     QVERIFY(writeRichPage(pathIn(m_dir, "landscape.pdf"), Pictures::Jpeg, true));
     QVERIFY(writeScan(pathIn(m_dir, "scan.pdf")));
+    QVERIFY(writeSeparatedPage(pathIn(m_dir, "separated.pdf")));
 
     // Turned and cropped pages, from the small writer that sets page boxes.
     minipdf::Page page;
@@ -189,8 +325,13 @@ void TestPageRender::areasAreThePagesOwnPixels()
 
     PdfDocument doc;
     QCOMPARE(doc.open(m_dir.filePath(file), password), OpenResult::Opened);
-    const QSize size = doc.page1Size();
-    PageRender render(doc.source(), size, areas);
+    PageRender render(doc.source(), doc.page1Size(), areas);
+    verifyPage(render, doc.renderPage1(), areas);
+}
+
+void TestPageRender::verifyPage(PageRender &render, const QImage &whole, const QList<QRect> &areas)
+{
+    const QSize size = whole.size();
     // Cut first, while the page may still render, then the page.
     QList<QImage> cuts;
     for (const QRect &area : areas)
@@ -211,7 +352,6 @@ void TestPageRender::areasAreThePagesOwnPixels()
 
     // Away from the areas (and what lies between them, which may render
     // with them) it is the page rendered in one piece.
-    const QImage whole = doc.renderPage1();
     QRect first;
     for (const QRect &area : areas)
         first |= area & page.rect();
@@ -222,6 +362,122 @@ void TestPageRender::areasAreThePagesOwnPixels()
     }
     const QString away = compareImages(expected, whole);
     QVERIFY2(away.isEmpty(), qPrintable(away));
+}
+
+void TestPageRender::fromTheOpenDocument_data()
+{
+    areasAreThePagesOwnPixels_data();
+}
+
+void TestPageRender::fromTheOpenDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(QList<QRect>, areas);
+    if (!password.isEmpty() && !m_haveQpdf)
+        QSKIP("qpdf is not installed");
+
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_dir.filePath(file), password), OpenResult::Opened);
+    PageRender render(doc, areas);
+    QCOMPARE(render.pageSize(), doc.page1Size());
+    // The window opens the next document in the same object while the page
+    // may still render: the render keeps what it read of this one.
+    QCOMPARE(doc.open(pathIn(m_dir, "turned.pdf")), OpenResult::Opened);
+    PdfDocument same;
+    QCOMPARE(same.open(m_dir.filePath(file), password), OpenResult::Opened);
+    verifyPage(render, same.renderPage1(), areas);
+}
+
+void TestPageRender::restInParts_data()
+{
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::newRow("faces on the cards") << QList<QRect>{QRect(150, 2000, 1011, 638), QRect(1318, 2000, 1011, 638)};
+    QTest::newRow("faces across the parts") << QList<QRect>{QRect(400, 900, 1011, 638), QRect(1200, 1700, 998, 615)};
+    QTest::newRow("no face") << QList<QRect>{QRect(-2000, 100, 998, 615)};
+}
+
+void TestPageRender::restInParts()
+{
+    // The rest of a page laid out in parts renders in parts that no drawing
+    // crosses: the page is the page drawn in one piece, from the same
+    // recording. (Drawn straight from the document instead, the page differs
+    // in the sliver a clip's edge lets into the next pixel: a recording clips
+    // its clips to whole pixels.)
+    QFETCH(QList<QRect>, areas);
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "separated.pdf")), OpenResult::Opened);
+    const auto recording = tess::pdf::PageRecording::record(doc);
+    QVERIFY(recording);
+    const QImage whole = recording->render(QRect(QPoint(0, 0), recording->size()));
+    QVERIFY(!whole.isNull());
+    PageRender render(doc, areas);
+    verifyPage(render, whole, areas);
+}
+
+void TestPageRender::anAreaIsCutOnce()
+{
+    // Empty and then Extract cut each face: the second cut is the first
+    // picture again, not another copy of it.
+    PdfDocument doc;
+    QCOMPARE(doc.open(pathIn(m_dir, "jpeg.pdf")), OpenResult::Opened);
+    const QRect front(150, 2000, 1011, 638);
+    const QRect overlapping = front.translated(300, 200);
+    PageRender render(doc, {front, overlapping});
+    for (const QRect &area : {front, overlapping}) {
+        const QImage first = render.cut(area);
+        QVERIFY(!first.isNull());
+        QCOMPARE(render.cut(area).constBits(), first.constBits());
+    }
+}
+
+void TestPageRender::omittedDrawings_data()
+{
+    QTest::addColumn<Drawing>("drawing");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("fill inside") << Drawing::Fill << true;
+    QTest::newRow("stroke inside") << Drawing::Stroke << true;
+    QTest::newRow("text inside") << Drawing::Text << true;
+    QTest::newRow("picture inside") << Drawing::Picture << true;
+    QTest::newRow("gradient inside") << Drawing::Gradient << true;
+    QTest::newRow("clipped to inside") << Drawing::ClippedInside << true;
+    QTest::newRow("clipped at the rectangle's edge") << Drawing::ClippedAtTheEdge << false;
+    QTest::newRow("crossing the edge") << Drawing::CrossingTheEdge << false;
+    QTest::newRow("reaching one pixel past") << Drawing::ReachingOnePixelPast << false;
+}
+
+void TestPageRender::omittedDrawings()
+{
+    QFETCH(Drawing, drawing);
+    QFETCH(bool, leftOut);
+    const QString file = m_dir.filePath(QStringLiteral("drawing%1.pdf").arg(int(drawing)));
+    QVERIFY(writeDrawing(file, drawing));
+    PdfDocument doc;
+    QCOMPARE(doc.open(file), OpenResult::Opened);
+    const QImage whole = doc.renderPage1();
+    QVERIFY(!whole.isNull());
+    QImage white(kApart.size(), QImage::Format_RGB888);
+    white.fill(Qt::white);
+    QVERIFY2(!compareImages(whole.copy(kApart), white).isEmpty(), "the drawing is not on the page");
+
+    const auto recording = tess::pdf::PageRecording::record(doc);
+    QVERIFY(recording);
+    QImage page = tess::pdf::newPageImage(whole.size());
+    QVERIFY(recording->drawInto(page.rect(), page.bits(), page.bytesPerLine(), {kApart}));
+
+    if (!leftOut) {
+        const QString difference = compareImages(page, whole);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        return;
+    }
+    // Outside the rectangle every pixel is the page's; inside, nothing was drawn.
+    QImage expected = whole;
+    {
+        QPainter p(&expected);
+        p.drawImage(kApart.topLeft(), white);
+    }
+    const QString difference = compareImages(page, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPageRender::otherRectanglesComeFromTheCompletePage()
