@@ -310,19 +310,18 @@ void forgetDecoded(fz_context *ctx)
     fz_empty_store(ctx);
 }
 
-namespace {
-
-// Page points to device pixels, counted from the page area's top-left corner.
+// Device pixels are counted from the page area's top-left corner.
 fz_matrix deviceMatrix(const Target &target)
 {
     return fz_concat(fz_translate(-target.bounds[0], -target.bounds[1]), fz_scale(target.scale, target.scale));
 }
 
-// The target's pixels, in device pixels.
 fz_rect deviceArea(const Target &target)
 {
     return fz_make_rect(target.x, target.y, target.x + target.w, target.y + target.h);
 }
+
+namespace {
 
 // `work` with a clone of `ctx` for the calling thread; false when no clone can be had.
 template<typename Work>

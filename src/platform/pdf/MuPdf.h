@@ -53,6 +53,11 @@ struct Target
     std::ptrdiff_t stride;
 };
 
+// Page points to the target's device pixels, and the target's pixels in
+// device pixels.
+fz_matrix deviceMatrix(const Target &target);
+fz_rect deviceArea(const Target &target);
+
 // Renders page 1 into `target`, white first. False when the render failed;
 // a damaged content stream still renders what it can. A render that `cookie`
 // stopped ends early: the caller, who stopped it, knows.
@@ -79,5 +84,26 @@ bool renderRecording(fz_context *ctx, fz_display_list *list, const Target &targe
 // recording cannot be run. On any thread, as renderRecording.
 bool drawingReach(fz_context *ctx, fz_display_list *list, const Target &target, void (*note)(void *user, fz_irect reach),
                   void *user);
+
+// A page that is nothing but one JPEG picture landing pixel for pixel on the
+// page image, as a page scanned at its resolution: the draw device paints such
+// a picture as a plain copy of its decoded pixels, so that those pixels,
+// decoded straight into place (JpegRows.h), are the page as MuPDF draws it.
+struct PagePicture
+{
+    fz_image *image;               ///< kept: it holds the bytes
+    const unsigned char *data;     ///< the picture's JPEG bytes
+    std::size_t size;
+    int colorTransform;            ///< the stream's /ColorTransform, -1 when none
+    int x, y;                      ///< the device pixel its top-left pixel lands on
+    int w, h;                      ///< its pixels, one device pixel each
+};
+
+// Fills `picture` when `list`, run at the target's scale, draws nothing but
+// such a picture: opaque, unclipped, in the device's own RGB, not scaled,
+// turned or placed between pixels, stored as a baseline JPEG that MuPDF
+// decodes unchanged. False otherwise. On the thread the recording was made on.
+bool findPagePicture(fz_context *ctx, fz_display_list *list, const Target &target, PagePicture *picture);
+void dropPagePicture(fz_context *ctx, PagePicture *picture);
 
 } // namespace tess::pdf::mupdf

@@ -20,12 +20,13 @@ constexpr int kBandsPerArea = 2;
 // work there, and every band would decode it again.
 constexpr double kPictureBound = 0.5;
 
-QList<QRect> bandsOf(const QRect &area)
+// `area` in `count` bands one above the other, as even as whole rows allow.
+QList<QRect> bandsOf(const QRect &area, int count)
 {
     QList<QRect> bands;
-    for (int band = 0; band < kBandsPerArea; ++band) {
-        const int top = area.top() + area.height() * band / kBandsPerArea;
-        const int bottom = area.top() + area.height() * (band + 1) / kBandsPerArea;
+    for (int band = 0; band < count; ++band) {
+        const int top = area.top() + int(qint64(area.height()) * band / count);
+        const int bottom = area.top() + int(qint64(area.height()) * (band + 1) / count);
         if (bottom > top)
             bands.append(QRect(area.left(), top, area.width(), bottom - top));
     }
@@ -53,7 +54,7 @@ AreaPlan planAreas(const PageRecording &page, const QList<QRect> &areas)
     AreaPlan plan;
     for (qsizetype i = 0; i < areas.size(); ++i) {
         if (pictures[i].isNull()) {
-            plan.draws.append(bandsOf(areas[i]));
+            plan.draws.append(bandsOf(areas[i], kBandsPerArea));
             plan.drawnWith.append(i);
             continue;
         }
@@ -65,6 +66,19 @@ AreaPlan planAreas(const PageRecording &page, const QList<QRect> &areas)
         const qsizetype first = pictures.indexOf(pictures[i]);
         plan.draws.append(first == i ? QList<QRect>{together} : QList<QRect>());
         plan.drawnWith.append(first);
+    }
+    return plan;
+}
+
+// On a page that is one picture each area renders alone, in one piece: it
+// decodes only the rows under it, and a band would read past the same rows
+// again.
+AreaPlan eachAlone(const QList<QRect> &areas)
+{
+    AreaPlan plan;
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        plan.draws.append({areas[i]});
+        plan.drawnWith.append(i);
     }
     return plan;
 }
@@ -231,7 +245,8 @@ PageRender::~PageRender()
 
 void PageRender::plan()
 {
-    const AreaPlan areas = planAreas(*m_recording, m_areas);
+    const bool onePicture = m_recording->isOnePicture();
+    const AreaPlan areas = onePicture ? eachAlone(m_areas) : planAreas(*m_recording, m_areas);
     for (qsizetype i = 0; i < m_areas.size(); ++i) {
         if (areas.draws[i].isEmpty())
             continue;
@@ -246,21 +261,27 @@ void PageRender::plan()
 
     // The rest of the page in cells that no drawing reaches across, so that
     // away from the areas it is the page as drawn whole; what lies wholly
-    // inside the areas is theirs and is left out.
+    // inside the areas is theirs and is left out. A page that is one picture
+    // is that picture's rows wherever it is cut: it goes in even bands.
     QList<QRect> omitted;
     for (const Canvas &canvas : m_canvases)
         omitted.append(canvas.rect);
+    const QRect page(QPoint(0, 0), m_pageSize);
+    const size_t firstCell = m_renders.size();
+    addCanvas(page, onePicture ? bandsOf(page, kRestBands) : cellsOf(page, restReach(omitted)));
+    for (size_t cell = firstCell; cell < m_renders.size(); ++cell)
+        m_renders[cell].omitted = omitted;
+}
+
+QList<QRect> PageRender::restReach(const QList<QRect> &omitted) const
+{
     QList<QRect> reach;
     for (const QRect &drawing : m_recording->drawingReach()) {
         const auto inside = [&drawing](const QRect &area) { return area.contains(drawing); };
         if (std::none_of(omitted.begin(), omitted.end(), inside))
             reach.append(drawing);
     }
-    const QRect page(QPoint(0, 0), m_pageSize);
-    const size_t firstCell = m_renders.size();
-    addCanvas(page, cellsOf(page, reach));
-    for (size_t cell = firstCell; cell < m_renders.size(); ++cell)
-        m_renders[cell].omitted = omitted;
+    return reach;
 }
 
 void PageRender::addCanvas(const QRect &rect, const QList<QRect> &draws)

@@ -27,7 +27,9 @@ namespace tess::pdf {
 // for bit; away from the areas the page is the page rendered in one piece (a
 // page drawn in one piece can differ from an area drawn alone in the last bits
 // along edges that cross the area's border, which is why the rest is cut only
-// where none does).
+// where none does). A page that is one picture drawn pixel for pixel, as a
+// scan, is that picture's rows however it is cut: each area renders alone and
+// the rest in even bands, each decoding only its own rows of the picture.
 //
 // Everything but the rendering itself happens on the thread that made the
 // object; nothing of a render shows before it is complete. The threads hand
@@ -88,6 +90,9 @@ private:
                QObject *parent);
     // The canvases and their renders, areas first, then the rest of the page.
     void plan();
+    // The reach of the page's drawings that the rest of the page draws: all
+    // but those wholly inside `omitted`.
+    QList<QRect> restReach(const QList<QRect> &omitted) const;
     void addCanvas(const QRect &rect, const QList<QRect> &draws);
     void run(const Render &render);
     // Waits for the renders of canvas `index`; false when one failed.

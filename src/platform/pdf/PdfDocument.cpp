@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfDocument.h"
 
+#include "platform/pdf/JpegRows.h"
 #include "platform/pdf/MuPdf.h"
 #include "platform/pdf/PageImage.h"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace tess::pdf {
@@ -206,6 +209,15 @@ QSize PdfDocument::page1Size() const
 
 namespace {
 
+// The page pixels `pixels` of the document's page 1 as a target, its
+// samples at `samples`.
+mupdf::Target targetOf(const Access::Document &doc, const QRect &pixels, uchar *samples = nullptr,
+                       qsizetype stride = 0)
+{
+    return mupdf::Target{doc.bounds, kPixelsPerPoint, pixels.x(), pixels.y(), pixels.width(), pixels.height(),
+                         samples, stride};
+}
+
 // The pixels `area` of page 1, drawn by `draw` into a new page image.
 template<typename Draw>
 QImage renderArea(const Access::Document &doc, const QRect &area, RenderStop *stop, Draw draw)
@@ -217,8 +229,7 @@ QImage renderArea(const Access::Document &doc, const QRect &area, RenderStop *st
     QImage image = newPageImage(pixels.size());
     if (image.isNull() || (stop && stop->stopped()))
         return QImage();
-    const mupdf::Target target{doc.bounds, kPixelsPerPoint, pixels.x(), pixels.y(), pixels.width(), pixels.height(),
-                               image.bits(), image.bytesPerLine()};
+    const mupdf::Target target = targetOf(doc, pixels, image.bits(), image.bytesPerLine());
     if (!draw(target, Access::cookie(stop)) || (stop && stop->stopped()))
         return QImage();
     return image;
@@ -238,20 +249,84 @@ QImage PdfDocument::renderPage1Area(const QRect &area, RenderStop *stop) const
     });
 }
 
+namespace {
+
+// Page pixels drawn apart, as the library's device takes them.
+std::vector<fz_irect> deviceRects(const QList<QRect> &rects)
+{
+    std::vector<fz_irect> device;
+    device.reserve(size_t(rects.size()));
+    for (const QRect &rect : rects)
+        device.push_back(fz_make_irect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
+    return device;
+}
+
+QRect placement(const mupdf::PagePicture &picture)
+{
+    return QRect(picture.x, picture.y, picture.w, picture.h);
+}
+
+// The target's pixels from the picture the page is, decoded straight into
+// place, and white where it does not lie. False when the picture's data does
+// not decode or `stop` stopped it.
+bool drawPicture(const mupdf::PagePicture &picture, const mupdf::Target &target, const RenderStop *stop)
+{
+    const QRect area(target.x, target.y, target.w, target.h);
+    const QRect covered = area & placement(picture);
+    const auto at = [&target, &area](int x, int y) {
+        return target.samples + qsizetype(y - area.top()) * target.stride + qsizetype(x - area.left()) * 3;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (covered.isEmpty() || y < covered.top() || y > covered.bottom()) {
+            std::memset(at(area.left(), y), 255, size_t(area.width()) * 3);
+            continue;
+        }
+        std::memset(at(area.left(), y), 255, size_t(covered.left() - area.left()) * 3);
+        std::memset(at(covered.right() + 1, y), 255, size_t(area.right() - covered.right()) * 3);
+    }
+    if (covered.isEmpty())
+        return !(stop && stop->stopped());
+    const jpeg::Rows rows{covered.top() - picture.y, covered.height(), covered.left() - picture.x, covered.width(),
+                          at(covered.left(), covered.top()), target.stride};
+    return jpeg::decodeRows(jpeg::Source{picture.data, picture.size, picture.colorTransform}, rows, stop);
+}
+
+} // namespace
+
 struct PageRecording::Impl
 {
     ~Impl()
     {
         if (!list)
             return;
+        if (picture)
+            mupdf::dropPagePicture(document->ctx, &*picture);
         mupdf::dropList(document->ctx, list);
         // The pictures decoded for the renders would stay with the document
         // for as long as it is open.
         mupdf::forgetDecoded(document->ctx);
     }
 
+    // Draws the target, leaving out the drawings that lie wholly inside
+    // `omitted`: from the picture the page is, where it is one and is not
+    // left out, else from the recording.
+    bool draw(const mupdf::Target &target, const QList<QRect> &omitted, RenderStop *stop) const
+    {
+        const auto holdsPicture = [this](const QRect &rect) { return rect.contains(placement(*picture)); };
+        if (picture && std::none_of(omitted.begin(), omitted.end(), holdsPicture)) {
+            if (drawPicture(*picture, target, stop))
+                return true;
+            // Data the library fails on: the page shows what MuPDF makes of it.
+            if (stop && stop->stopped())
+                return false;
+        }
+        const std::vector<fz_irect> apart = deviceRects(omitted);
+        return mupdf::renderRecording(document->ctx, list, target, apart, Access::cookie(stop));
+    }
+
     std::shared_ptr<const Access::Document> document;
     fz_display_list *list = nullptr;
+    std::optional<mupdf::PagePicture> picture; ///< the one picture the page is, if it is one
 };
 
 PageRecording::PageRecording()
@@ -271,6 +346,10 @@ std::shared_ptr<const PageRecording> PageRecording::record(const PdfDocument &do
     recording->d->list = mupdf::recordPage1(doc.ctx, doc.doc, Access::cookie(stop));
     if (!recording->d->list || (stop && stop->stopped()))
         return nullptr;
+    mupdf::PagePicture picture;
+    const QRect page(QPoint(0, 0), recording->size());
+    if (mupdf::findPagePicture(doc.ctx, recording->d->list, targetOf(doc, page), &picture))
+        recording->d->picture = picture;
     return recording;
 }
 
@@ -289,9 +368,8 @@ QSize PageRecording::size() const
 
 QImage PageRecording::render(const QRect &area, RenderStop *stop) const
 {
-    const Access::Document &doc = *d->document;
-    return renderArea(doc, area, stop, [&doc, this](const mupdf::Target &target, fz_cookie *cookie) {
-        return mupdf::renderRecording(doc.ctx, d->list, target, {}, cookie);
+    return renderArea(*d->document, area, stop, [this, stop](const mupdf::Target &target, fz_cookie *) {
+        return d->draw(target, {}, stop);
     });
 }
 
@@ -300,15 +378,12 @@ bool PageRecording::drawInto(const QRect &area, uchar *pixels, qsizetype stride,
 {
     if (area.isEmpty() || !QRect(QPoint(0, 0), size()).contains(area) || (stop && stop->stopped()))
         return false;
-    // Page pixels are the device's pixels.
-    std::vector<fz_irect> apart;
-    apart.reserve(size_t(omitted.size()));
-    for (const QRect &rect : omitted)
-        apart.push_back(fz_make_irect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
-    const Access::Document &doc = *d->document;
-    const mupdf::Target target{doc.bounds, kPixelsPerPoint, area.x(), area.y(), area.width(), area.height(),
-                               pixels, stride};
-    return mupdf::renderRecording(doc.ctx, d->list, target, apart, Access::cookie(stop)) && !(stop && stop->stopped());
+    return d->draw(targetOf(*d->document, area, pixels, stride), omitted, stop) && !(stop && stop->stopped());
+}
+
+bool PageRecording::isOnePicture() const
+{
+    return d->picture.has_value();
 }
 
 QList<QRect> PageRecording::drawingReach() const
@@ -334,10 +409,8 @@ QList<QRect> PageRecording::drawingReach() const
             found->complete = false;
         }
     };
-    const Access::Document &doc = *d->document;
-    const mupdf::Target target{doc.bounds, kPixelsPerPoint, 0, 0, reaches.page.width(), reaches.page.height(),
-                               nullptr, 0};
-    if (!mupdf::drawingReach(doc.ctx, d->list, target, note, &reaches) || !reaches.complete)
+    const mupdf::Target target = targetOf(*d->document, reaches.page);
+    if (!mupdf::drawingReach(d->document->ctx, d->list, target, note, &reaches) || !reaches.complete)
         return {reaches.page};
     return reaches.rects;
 }
@@ -348,10 +421,8 @@ QRect PageRecording::largestPicture(const QRect &area) const
     const QRect pixels = area & QRect(QPoint(0, 0), size());
     if (pixels.isEmpty())
         return QRect();
-    const mupdf::Target target{doc.bounds, kPixelsPerPoint, pixels.x(), pixels.y(), pixels.width(), pixels.height(),
-                               nullptr, 0};
     float picture[4];
-    if (!mupdf::largestPicture(doc.ctx, d->list, target, picture))
+    if (!mupdf::largestPicture(doc.ctx, d->list, targetOf(doc, pixels), picture))
         return QRect();
     // Whole pixels that the picture touches, within reach of an int however
     // far a hostile file throws it.

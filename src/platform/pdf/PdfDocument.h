@@ -139,6 +139,13 @@ public:
     // a pattern repeats, or a page that cannot be run, reaches the whole page.
     // From any thread.
     QList<QRect> drawingReach() const;
+    // Whether the page is nothing but one picture that lands pixel for pixel
+    // on the page image, as a page scanned at 300 ppi: any part of the page
+    // then renders by decoding the rows of the picture under it straight
+    // into place, as the page drawn whole shows them, and a part lower on the
+    // page only reads past the rows above it, so that parts one above the
+    // other render side by side at little extra cost.
+    bool isOnePicture() const;
     // The page pixels of the picture that covers the largest part of `area`
     // (clipped to the page), whole, or null when no picture lies there. Where
     // it covers most of the area, rendering the area is decoding that picture.
