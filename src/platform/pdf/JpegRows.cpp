@@ -2,6 +2,7 @@
 
 #include "platform/pdf/PdfDocument.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,28 @@ void readHeader(Decoder &d, const Source &source)
     d.info.scale_denom = 8;
 }
 
+// Rows read past at a time, between looks at the stop: a whole number of
+// the tallest iMCU rows (32), so that each stretch after the first starts on
+// one; it takes about a millisecond.
+constexpr JDIMENSION kRowsPastAtOnce = 128;
+
+bool stopped(const RenderStop *stop)
+{
+    return stop && stop->stopped();
+}
+
+// Reads past the first `rows` rows; false when stopped first.
+bool readPast(jpeg_decompress_struct &info, JDIMENSION rows, const RenderStop *stop)
+{
+    while (rows > 0) {
+        const JDIMENSION stretch = std::min(rows, kRowsPastAtOnce);
+        if (stopped(stop) || jpeg_skip_scanlines(&info, stretch) != stretch)
+            return false;
+        rows -= stretch;
+    }
+    return true;
+}
+
 bool isRgb(const jpeg_decompress_struct &info, int width, int height)
 {
     return info.out_color_space == JCS_RGB && info.output_components == 3 && info.data_precision == 8
@@ -120,14 +143,14 @@ bool decodeRows(const Source &source, const Rows &rows, const RenderStop *stop)
         const bool fits = info.out_color_space == JCS_RGB && info.output_components == 3
             && JDIMENSION(rows.left) + JDIMENSION(rows.width) <= width
             && JDIMENSION(rows.top) + JDIMENSION(rows.rows) <= info.output_height;
-        if (!fits || (rows.top > 0 && jpeg_skip_scanlines(&info, JDIMENSION(rows.top)) != JDIMENSION(rows.top)))
+        if (!fits || !readPast(info, JDIMENSION(rows.top), stop))
             return false;
         // Freed with the decoder, also when an error jumps out.
         JSAMPARRAY line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, width * 3, 1);
         const std::size_t offset = std::size_t(rows.left) * 3;
         const std::size_t bytes = std::size_t(rows.width) * 3;
         for (int row = 0; row < rows.rows; ++row) {
-            if ((stop && stop->stopped()) || jpeg_read_scanlines(&info, line, 1) != 1)
+            if (stopped(stop) || jpeg_read_scanlines(&info, line, 1) != 1)
                 return false;
             std::memcpy(rows.pixels + std::ptrdiff_t(row) * rows.stride, line[0] + offset, bytes);
         }

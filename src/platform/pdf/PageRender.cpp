@@ -223,6 +223,9 @@ PageRender::PageRender(std::shared_ptr<const PageRecording> recording, const QSi
         plan();
 
     m_running = int(m_renders.size());
+    m_areasRunning = int(std::count_if(m_renders.begin(), m_renders.end(), [this](const Render &render) {
+        return render.canvas + 1 < m_canvases.size();
+    }));
     if (m_renders.empty())
         QMetaObject::invokeMethod(this, &PageRender::finished, Qt::QueuedConnection);
     m_threads.reserve(m_renders.size());
@@ -240,6 +243,8 @@ PageRender::~PageRender()
 {
     for (const Render &render : m_renders)
         render.stop->stop();
+    // A render waiting for the areas goes on once they have stopped, and
+    // stops at once.
     m_threads.clear(); // joins them
 }
 
@@ -269,8 +274,12 @@ void PageRender::plan()
     const QRect page(QPoint(0, 0), m_pageSize);
     const size_t firstCell = m_renders.size();
     addCanvas(page, onePicture ? bandsOf(page, kRestBands) : cellsOf(page, restReach(omitted)));
-    for (size_t cell = firstCell; cell < m_renders.size(); ++cell)
+    // On one picture the rest would decode the same picture beside the
+    // areas, which are wanted first: it starts once they are done.
+    for (size_t cell = firstCell; cell < m_renders.size(); ++cell) {
         m_renders[cell].omitted = omitted;
+        m_renders[cell].afterAreas = onePicture;
+    }
 }
 
 QList<QRect> PageRender::restReach(const QList<QRect> &omitted) const
@@ -308,6 +317,10 @@ void PageRender::addCanvas(const QRect &rect, const QList<QRect> &draws)
 
 void PageRender::run(const Render &render)
 {
+    if (render.afterAreas) {
+        std::unique_lock lock(m_mutex);
+        m_drawn.wait(lock, [this] { return m_areasRunning == 0; });
+    }
     Canvas &canvas = m_canvases[render.canvas];
     const QPoint at = render.drawn.topLeft() - canvas.rect.topLeft();
     uchar *pixels = canvas.pixels + qsizetype(at.y()) * canvas.stride + qsizetype(at.x()) * 3;
@@ -316,6 +329,8 @@ void PageRender::run(const Render &render)
     const std::lock_guard lock(m_mutex);
     ++canvas.drawn;
     canvas.failed = canvas.failed || !drawn;
+    if (render.canvas + 1 < m_canvases.size())
+        --m_areasRunning;
     // Announced while the lock is held: the object cannot go before.
     if (--m_running == 0)
         QMetaObject::invokeMethod(this, &PageRender::finished, Qt::QueuedConnection);

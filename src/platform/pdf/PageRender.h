@@ -29,7 +29,8 @@ namespace tess::pdf {
 // along edges that cross the area's border, which is why the rest is cut only
 // where none does). A page that is one picture drawn pixel for pixel, as a
 // scan, is that picture's rows however it is cut: each area renders alone and
-// the rest in even bands, each decoding only its own rows of the picture.
+// the rest, once the areas are done, in even bands, each decoding only its
+// own rows of the picture.
 //
 // Everything but the rendering itself happens on the thread that made the
 // object; nothing of a render shows before it is complete. The threads hand
@@ -83,6 +84,7 @@ private:
         size_t canvas = 0;
         QRect drawn;
         QList<QRect> omitted; ///< drawn apart, left out here
+        bool afterAreas = false; ///< starts when the areas are done
         std::unique_ptr<RenderStop> stop = std::make_unique<RenderStop>();
     };
 
@@ -110,6 +112,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_drawn;
     int m_running = 0; ///< renders not yet done, under m_mutex
+    int m_areasRunning = 0; ///< renders of the areas not yet done, under m_mutex
     bool m_pageComplete = false; ///< the areas are in the page
     std::vector<std::jthread> m_threads;
 };

@@ -156,6 +156,8 @@ private Q_SLOTS:
     void leftOutInsideAnArea_data();
     void leftOutInsideAnArea();
     void stoppedRenderGivesNothing();
+    void droppedWhileRendering_data();
+    void droppedWhileRendering();
 
 private:
     QString write(const Scan &scan);
@@ -327,6 +329,28 @@ void TestOnePicture::stoppedRenderGivesNothing()
     QVERIFY(recording->render(QRect(0, 0, 100, 100), &stop).isNull());
     QImage part = tess::pdf::newPageImage(QSize(100, 100));
     QVERIFY(!recording->drawInto(QRect(0, 500, 100, 100), part.bits(), part.bytesPerLine(), {}, &stop));
+}
+
+void TestOnePicture::droppedWhileRendering_data()
+{
+    QTest::addColumn<bool>("facesFirst");
+    // The rest of the page waits for the faces: dropped while it waits, or
+    // while it reads past the rows above its own, it must end at once.
+    QTest::newRow("dropped at once") << false;
+    QTest::newRow("dropped once the faces are there") << true;
+}
+
+void TestOnePicture::droppedWhileRendering()
+{
+    QFETCH(bool, facesFirst);
+    PdfDocument doc;
+    QCOMPARE(doc.open(write(Scan{QSize(1000, 750), QSize(1000, 750), QRectF(0, 0, 1000, 750)})), OpenResult::Opened);
+    const QList<QRect> faces{QRect(40, 300, 411, 258), QRect(518, 330, 411, 258)};
+    for (int i = 0; i < 5; ++i) {
+        PageRender render(doc, faces);
+        if (facesFirst)
+            QVERIFY(!render.cut(faces.last()).isNull());
+    }
 }
 
 QTEST_MAIN(TestOnePicture)
