@@ -158,6 +158,11 @@ RatioReporter::RatioReporter(std::vector<Pair> pairs)
 {
 }
 
+void RatioReporter::compareAboveStartUp(const std::string &label, const Pair &startUps)
+{
+    m_startUps[label] = startUps;
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs) {
@@ -185,6 +190,20 @@ void RatioReporter::Finalize()
         line(m_ms, pair, "");
     for (const Pair &pair : m_pairs)
         line(m_peakMb, pair, "peak memory, ");
+    const auto peak = [this](const std::string &name) {
+        const auto found = m_peakMb.find(name);
+        return found == m_peakMb.end() ? -1.0 : found->second;
+    };
+    for (const Pair &pair : m_pairs) {
+        const auto startUps = m_startUps.find(pair.label);
+        if (startUps == m_startUps.end())
+            continue;
+        const double ours = peak(pair.ours) - peak(startUps->second.ours);
+        const double reference = peak(pair.reference) - peak(startUps->second.reference);
+        if (peak(pair.ours) > 0 && peak(pair.reference) > 0 && peak(startUps->second.ours) > 0
+            && peak(startUps->second.reference) > 0 && reference > 0)
+            std::printf("peak memory above start-up, %s: %.2f\n", pair.label.c_str(), ours / reference);
+    }
 }
 
 } // namespace benchdoc

@@ -72,11 +72,16 @@ public:
 
     RatioReporter(std::string ours, std::string reference, std::string label);
     explicit RatioReporter(std::vector<Pair> pairs);
+    // For the pair labelled `label`, also "peak memory above start-up,
+    // <label>: ...": each side's peak less the peak of its start-up alone, the
+    // benchmarks `ours` and `reference` of `startUps`.
+    void compareAboveStartUp(const std::string &label, const Pair &startUps);
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
 private:
     std::vector<Pair> m_pairs;
+    std::map<std::string, Pair> m_startUps; ///< by label
     std::map<std::string, double> m_ms;
     std::map<std::string, double> m_peakMb;
 };

@@ -10,7 +10,9 @@
 // output: the faces alone against mutool drawing only the face rectangles,
 // the whole page with no output against mutool's, the whole page written as a
 // PPM against pdftoppm's. Beside them, each side's start-up alone: the time
-// and memory a process takes before it does anything.
+// and memory a process takes before it does anything. Qt's libraries make
+// ours the larger, whatever the work: beside the whole-process peaks against
+// mutool stand the peaks above each side's start-up.
 #include "IdentityDocument.h"
 #include "PdftoppmReference.h"
 #include "platform/app/Memory.h"
@@ -97,6 +99,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     std::vector<benchdoc::RatioReporter::Pair> ratios;
+    std::vector<std::string> againstMutool; ///< the labels of the pairs against mutool
     const QString nothing = dir.filePath(QStringLiteral("nothing.js"));
     if (QFile script(nothing); !script.open(QIODevice::WriteOnly))
         return 1;
@@ -127,11 +130,15 @@ int main(int argc, char **argv)
         ratios.push_back({"ours faces/" + name, "mutool faces/" + name,
                           "open + render the faces, " + name + " / mutool drawing the faces"});
         ratios.push_back({"ours page/" + name, "mutool/" + name, "open + render page 1, " + name + " / mutool"});
+        againstMutool.push_back(ratios[ratios.size() - 2].label);
+        againstMutool.push_back(ratios.back().label);
         ratios.push_back({"ours page as PPM/" + name, "pdftoppm/" + name,
                           "open + render page 1 as PPM, " + name + " / pdftoppm"});
     }
 
     benchdoc::RatioReporter reporter(std::move(ratios));
+    for (const std::string &label : againstMutool)
+        reporter.compareAboveStartUp(label, {"ours start-up", "mutool start-up", ""});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
