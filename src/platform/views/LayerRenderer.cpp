@@ -44,12 +44,12 @@ QImage LayerRenderer::shrunk(const QImage &source, QSize size, std::vector<QImag
         if (half.width() < size.width() || half.height() < size.height() || half == from->size())
             break;
         if (!halves) {
-            made = halved(*from);
+            made = halvedBitmap(*from);
             from = &made;
             continue;
         }
         if (halves->size() <= level)
-            halves->push_back(halved(*from));
+            halves->push_back(halvedBitmap(*from));
         from = &(*halves)[level];
     }
     // The two formats the raster engine blits fastest, premultiplied so that
@@ -65,11 +65,6 @@ bool LayerRenderer::drawnShrunk(QSize bitmapSize, const QRectF &target)
     // and stretched the other must not grow a huge copy at a high zoom.
     return (target.width() < bitmapSize.width() || target.height() < bitmapSize.height()) &&
            qint64(size.width()) * size.height() <= qint64(bitmapSize.width()) * bitmapSize.height();
-}
-
-QImage LayerRenderer::halved(const QImage &bitmap)
-{
-    return halvedBitmap(bitmap);
 }
 
 void LayerRenderer::paint(QPainter &painter, const imaging::LayeredImage &image, const ViewGeometry &geometry,

@@ -57,9 +57,6 @@ public:
     // it. Parts that share an edge share no pixel and leave none between them.
     static QRect screenPixels(const QRect &part, QSize bitmapSize, const QRectF &target);
 
-    // A bitmap at half its size, each 2 x 2 block averaged (premultiplied when it
-    // has alpha); 32-bit.
-    static QImage halved(const QImage &bitmap);
     // `source` brought down to `size` as the scaled copies are: halved while the
     // half is still at least as large, then smoothly scaled the rest of the way
     // (32-bit, premultiplied when it has alpha). `halves`, when given, keeps the

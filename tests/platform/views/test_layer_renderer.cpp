@@ -1,3 +1,4 @@
+#include "platform/views/Halving.h"
 #include "platform/views/LayerRenderer.h"
 #include "ImageCompare.h"
 
@@ -104,7 +105,7 @@ void TestLayerRenderer::halvedAveragesBlocks()
         for (int x = 0; x < 5; ++x)
             src.setPixel(x, y, qRgba(x * 50, y * 100, (x * y * 17) % 256, format == QImage::Format_ARGB32 ? 255 - x * 40 : 255));
     src = src.convertToFormat(QImage::Format(format));
-    const QImage half = LayerRenderer::halved(src);
+    const QImage half = halvedBitmap(src);
     QCOMPARE(half.size(), QSize(3, 2));
     const QImage pm = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage got = half.convertToFormat(QImage::Format_ARGB32_Premultiplied);
