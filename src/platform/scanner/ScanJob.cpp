@@ -194,13 +194,12 @@ ScanJob::~ScanJob()
 
 void ScanJob::start()
 {
-    if (m_running || m_abandoned)
+    if (isRunning() || m_abandoned)
         return;
     m_transfer = std::make_shared<Transfer>();
     m_shownProgress = 0;
     m_interrupted = false;
     m_outcome = ScanOutcome();
-    m_running = true;
     m_worker = std::thread([transfer = m_transfer, device = m_device]() mutable {
         ScanOutcome outcome;
         try {
@@ -224,7 +223,7 @@ void ScanJob::start()
 
 void ScanJob::cancel()
 {
-    if (!m_running || m_transfer->cancel)
+    if (!isRunning() || m_transfer->cancel)
         return;
     m_transfer->cancel = true;
     m_sinceCancel.start();
@@ -262,7 +261,6 @@ void ScanJob::settle()
 {
     m_transfer.reset();
     m_poll.stop();
-    m_running = false;
     Q_EMIT finished();
 }
 

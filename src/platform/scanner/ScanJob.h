@@ -55,7 +55,7 @@ public:
     // Does nothing once a worker was left behind: the device is still its own.
     void start();
     void cancel();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_transfer != nullptr; }
     // True once a worker was left in a call the device never returned from.
     bool isAbandoned() const { return m_abandoned; }
     // How the last scan ended; valid once finished() was sent.
@@ -72,10 +72,9 @@ private:
     void settle();
 
     std::shared_ptr<SaneDevice> m_device;
-    std::shared_ptr<Transfer> m_transfer; ///< shared with the worker while it runs
+    std::shared_ptr<Transfer> m_transfer; ///< shared with the worker while a scan runs; null otherwise
     std::thread m_worker;
     int m_shownProgress = 0;
-    bool m_running = false;
     bool m_abandoned = false;
     bool m_interrupted = false;
     QElapsedTimer m_sinceCancel;
