@@ -8,8 +8,9 @@ namespace tess::views {
 
 namespace {
 
-// Rows of the halved copy one band makes: a page view's copy spreads over the
-// pool, a card view's stays on the calling thread.
+// Rows of the halved copy one band makes: a copy this low is made on the
+// calling thread alone; a taller one, a page's or a 300-ppi card face's,
+// spreads over the pool.
 constexpr int kBandRows = 128;
 
 // Where a band writes: the halved copy's pixels, taken before the bands start
