@@ -100,6 +100,24 @@ void ScanDialog::buildControls()
     m_areaView->setObjectName(QStringLiteral("areaView"));
     m_areaView->setMinimumSize(300, 300);
 
+    auto *top = new QHBoxLayout;
+    top->addWidget(settings);
+    top->addWidget(m_areaView, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buildButtonRow());
+    showTransferring(false);
+
+    connect(m_mode, &QComboBox::activated, this, &ScanDialog::chooseMode);
+    connect(m_resolutionList, &QComboBox::activated, this, &ScanDialog::chooseResolution);
+    connect(m_resolutionRange, &QDoubleSpinBox::valueChanged, this, &ScanDialog::chooseResolution);
+    for (QDoubleSpinBox *spin : {m_left, m_top, m_right, m_bottom})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &ScanDialog::typeArea);
+    connect(m_areaView, &effects::CropView::cropRectChanged, this, &ScanDialog::drawArea);
+}
+
+QHBoxLayout *ScanDialog::buildButtonRow()
+{
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("prgTransfer"));
     m_previewButton = new QPushButton(QStringLiteral("Preview"), this);
@@ -114,28 +132,15 @@ void ScanDialog::buildControls()
     m_cancelButton->setObjectName(QStringLiteral("btnCancel"));
     m_cancelButton->setAutoDefault(false);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(settings);
-    top->addWidget(m_areaView, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_progress, 1);
-    buttons->addWidget(m_previewButton);
-    buttons->addWidget(m_scanButton);
-    buttons->addWidget(m_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-    showTransferring(false);
-
-    connect(m_mode, &QComboBox::activated, this, &ScanDialog::chooseMode);
-    connect(m_resolutionList, &QComboBox::activated, this, &ScanDialog::chooseResolution);
-    connect(m_resolutionRange, &QDoubleSpinBox::valueChanged, this, &ScanDialog::chooseResolution);
-    for (QDoubleSpinBox *spin : {m_left, m_top, m_right, m_bottom})
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &ScanDialog::typeArea);
-    connect(m_areaView, &effects::CropView::cropRectChanged, this, &ScanDialog::drawArea);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_progress, 1);
+    row->addWidget(m_previewButton);
+    row->addWidget(m_scanButton);
+    row->addWidget(m_cancelButton);
     connect(m_previewButton, &QPushButton::clicked, this, &ScanDialog::startPreview);
     connect(m_scanButton, &QPushButton::clicked, this, &ScanDialog::startScan);
     connect(m_cancelButton, &QPushButton::clicked, this, &ScanDialog::reject);
+    return row;
 }
 
 // ---- Controls from the device's options ----

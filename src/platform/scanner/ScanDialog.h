@@ -12,6 +12,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -68,6 +69,8 @@ private:
     enum class Transfer { None, Preview, Scan };
 
     void buildControls();
+    // The progress bar and the Preview, Scan and Cancel buttons, in a row.
+    QHBoxLayout *buildButtonRow();
     void refresh();
     void refreshMode();
     void refreshResolution();
